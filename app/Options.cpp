@@ -1,0 +1,91 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+bool toDouble(const std::string& s, double& out) {
+  try {
+    size_t n = 0;
+    out = std::stod(s, &n);
+    return n == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+bool toInt(const std::string& s, int64_t& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string Usage() {
+  return "usage: game [options]\n"
+         "  --headless                run without a window (fixed frame time)\n"
+         "  --seconds N | --frames N  stop after N seconds of game time / N frames\n"
+         "  --dt SECONDS              frame time of a headless run (default 1/60)\n"
+         "  --seed N                  seed of the random source\n"
+         "  --data-dir DIR            where preferences and the save live\n"
+         "  --assets DIR              the assets folder (default: beside the executable)\n"
+         "  --script FILE             timed input events (see platform/input/Input.h)\n"
+         "  --screenshot FILE         write the last frame to a PNG\n"
+         "  --screenshot-every S DIR  write a numbered PNG every S seconds\n"
+         "  --scene NAME              start in scene NAME (developer use)\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  auto need = [&](size_t& i, std::string& out) {
+    if (i + 1 >= args.size()) {
+      *error = args[i] + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--seconds") {
+      double d;
+      if (!need(i, v) || !toDouble(v, d) || d < 0) return *error = error->empty() ? "bad --seconds" : *error, std::nullopt;
+      o.seconds = d;
+    } else if (a == "--frames") {
+      int64_t n;
+      if (!need(i, v) || !toInt(v, n) || n < 0) return *error = error->empty() ? "bad --frames" : *error, std::nullopt;
+      o.frames = n;
+    } else if (a == "--dt") {
+      double d;
+      if (!need(i, v) || !toDouble(v, d) || d <= 0 || d > 1) return *error = error->empty() ? "bad --dt" : *error, std::nullopt;
+      o.dt = static_cast<float>(d);
+    } else if (a == "--seed") {
+      int64_t n;
+      if (!need(i, v) || !toInt(v, n) || n < 0 || n > 0xFFFFFFFFLL) return *error = error->empty() ? "bad --seed" : *error, std::nullopt;
+      o.seed = static_cast<uint32_t>(n);
+    } else if (a == "--data-dir") {
+      if (!need(i, o.dataDir)) return std::nullopt;
+    } else if (a == "--assets") {
+      if (!need(i, o.assets)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!need(i, o.script)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!need(i, o.screenshot)) return std::nullopt;
+    } else if (a == "--screenshot-every") {
+      double d;
+      if (!need(i, v) || !toDouble(v, d) || d <= 0) return *error = error->empty() ? "bad --screenshot-every" : *error, std::nullopt;
+      o.screenshotEvery = d;
+      if (!need(i, o.screenshotDir)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!need(i, o.scene)) return std::nullopt;
+    } else {
+      *error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// Command-line options of the game executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<double> seconds;
+  std::optional<int64_t> frames;
+  float dt = 1.0f / 60.0f;
+  uint32_t seed = 12345;
+  std::string dataDir;
+  std::string assets;
+  std::string script;
+  std::string screenshot;
+  double screenshotEvery = 0;
+  std::string screenshotDir;
+  std::string scene;  // start in this scene instead of the first one (developer use)
+  bool help = false;
+};
+
+// Parses argv; on error returns nullopt and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+std::string Usage();
+
+}  // namespace app

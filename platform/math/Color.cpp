@@ -1,0 +1,31 @@
+#include "platform/math/Color.h"
+
+#include <cstdio>
+
+namespace eng {
+
+std::optional<Color> Color::FromHex(std::string_view hex) {
+  if (!hex.empty() && hex[0] == '#') hex.remove_prefix(1);
+  if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
+  auto nib = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  float ch[4] = {1, 1, 1, 1};
+  for (size_t i = 0; i < hex.size() / 2; ++i) {
+    int hi = nib(hex[2 * i]), lo = nib(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  return Color{ch[0], ch[1], ch[2], ch[3]};
+}
+
+std::string Color::ToHexRGB() const {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", R8(), G8(), B8());
+  return buf;
+}
+
+}  // namespace eng

@@ -1,0 +1,171 @@
+// Events, scene loads and templates.
+#include <gtest/gtest.h>
+
+#include "harness/GameHarness.h"
+
+using namespace eng;
+
+namespace {
+std::vector<std::string> gOut;
+
+class Listener : public Behaviour {
+ public:
+  std::string tag;
+  void OnValue(int v) { gOut.push_back(tag + std::to_string(v)); }
+};
+
+struct Plain {
+  std::string tag;
+  void OnValue(int v) { gOut.push_back(tag + std::to_string(v)); }
+};
+
+void FreeHandler(int v) { gOut.push_back("f" + std::to_string(v)); }
+
+class EventTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gOut.clear(); }
+  kvtest::EngineHarness h;
+};
+}  // namespace
+
+TEST_F(EventTest, MulticastSemantics) {
+  Event<int> ev;
+  Plain a{"a"}, b{"b"};
+  ev.Add(&a, &Plain::OnValue);
+  ev.Add(&b, &Plain::OnValue);
+  ev.Add(&a, &Plain::OnValue);  // twice: runs twice
+  ev.Add(&FreeHandler);
+  ev.Invoke(1);
+  EXPECT_EQ(gOut, (std::vector<std::string>{"a1", "b1", "a1", "f1"}));
+
+  gOut.clear();
+  ev.Remove(&a, &Plain::OnValue);  // removes the last one added
+  ev.Remove(&FreeHandler);
+  Plain c{"c"};
+  ev.Remove(&c, &Plain::OnValue);  // absent: nothing
+  ev.Invoke(2);
+  EXPECT_EQ(gOut, (std::vector<std::string>{"a2", "b2"}));
+}
+
+TEST_F(EventTest, RaiseWalksASnapshot) {
+  Event<int> ev;
+  Plain late{"late"};
+  HandlerToken selfToken;
+  Plain b{"b"};
+  selfToken = ev.Add([&](int v) {
+    gOut.push_back("first" + std::to_string(v));
+    ev.Add(&late, &Plain::OnValue);  // runs from the next raise
+    ev.Remove(&b, &Plain::OnValue);  // still runs in this raise
+  });
+  ev.Add(&b, &Plain::OnValue);
+  ev.Invoke(1);
+  EXPECT_EQ(gOut, (std::vector<std::string>{"first1", "b1"}));
+  ev.Remove(selfToken);
+  gOut.clear();
+  ev.Invoke(2);
+  EXPECT_EQ(gOut, (std::vector<std::string>{"late2"}));
+}
+
+TEST_F(EventTest, HandlersOfDestroyedObjectsAreDropped) {
+  static Event<int> staticEv;  // usable before any host exists
+  staticEv.Clear();
+  auto* l = GameObject::Create("L")->AddComponent<Listener>();
+  l->tag = "l";
+  auto* owner = GameObject::Create("Owner");
+  staticEv.Add(l, &Listener::OnValue);
+  staticEv.Add([](int v) { gOut.push_back("owned" + std::to_string(v)); }, owner);
+  staticEv.Invoke(1);
+  Object::Destroy(l->gameObject());
+  Object::Destroy(owner);
+  staticEv.Invoke(2);
+  EXPECT_EQ(gOut, (std::vector<std::string>{"l1", "owned1"}));
+  EXPECT_EQ(staticEv.Count(), 0u);
+}
+
+namespace {
+class Waker : public Behaviour {
+ public:
+  static inline std::vector<std::string>* log = nullptr;
+  void Awake() override { log->push_back("Awake " + gameObject()->name()); }
+  void Start() override { log->push_back("Start " + gameObject()->name()); }
+  void Update() override {
+    if (!updated) log->push_back("Update " + gameObject()->name());
+    updated = true;
+  }
+  bool updated = false;
+};
+class Loader : public Behaviour {};
+
+Routine LoadAndReport(std::string scene, std::vector<std::string>* log, bool* failed) {
+  auto op = SceneManager::LoadSceneAsync(scene);
+  co_await op;
+  *failed = op->failed;
+  log->push_back("loaded " + scene + (GameObject::Find("Thing") ? " thing-present" : ""));
+}
+}  // namespace
+
+TEST_F(EventTest, SceneLoadWakesNewObjectsBeforeTheWaiterAndStartsThemBeforeUpdate) {
+  std::vector<std::string> log;
+  Waker::log = &log;
+  SceneManager::Register("Next", [](Scene&) {
+    GameObject* t = GameObject::Create("Thing");
+    t->AddComponent<Waker>();
+    GameObject::Create("Child", t->transform())->AddComponent<Waker>();
+  });
+  GameObject* oldObj = GameObject::Create("Old");
+  Ref<GameObject> oldRef = oldObj;
+  auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
+  GameObject::DontDestroyOnLoad(loader->gameObject());
+  bool failed = true;
+  loader->StartCoroutine(LoadAndReport("Next", &log, &failed));
+  EXPECT_TRUE(log.empty());
+  h.RunFrames(1);
+  EXPECT_FALSE(oldRef);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(log, (std::vector<std::string>{"Awake Thing", "Awake Child", "loaded Next thing-present"}));
+  h.RunFrames(1);
+  EXPECT_EQ(log.size(), 7u);
+  EXPECT_EQ(log[3], "Start Thing");
+  EXPECT_EQ(log[4], "Start Child");
+  EXPECT_EQ(log[5], "Update Thing");
+}
+
+TEST_F(EventTest, UnknownSceneFailsTheOperationWithAnError) {
+  std::vector<std::string> log;
+  auto* loader = GameObject::Create("Loader")->AddComponent<Loader>();
+  GameObject::DontDestroyOnLoad(loader->gameObject());
+  bool failed = false;
+  loader->StartCoroutine(LoadAndReport("Nowhere", &log, &failed));
+  h.RunFrames(1);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(log, (std::vector<std::string>{"loaded Nowhere"}));
+  EXPECT_TRUE(h.log().Contains(LogLevel::Error, "Nowhere"));
+  EXPECT_FALSE(SceneManager::IsSceneInBuild("Nowhere"));
+}
+
+TEST_F(EventTest, TemplatesBuildTheWholeTreeBeforeWaking) {
+  std::vector<std::string> log;
+  Waker::log = &log;
+  struct Probe : Behaviour {
+    std::vector<std::string>* log;
+    void Awake() override {
+      // The child made after this component was added already exists when Awake runs.
+      log->push_back(transform()->Find("Part") ? "awake sees part" : "awake misses part");
+    }
+  };
+  Templates::Register("Crate", [&log](GameObject& root) {
+    root.AddComponent<Probe>()->log = &log;
+    GameObject::Create("Part", root.transform());
+    root.SetName("renamed by builder");
+  });
+  GameObject* parent = GameObject::Create("Parent");
+  GameObject* c = Templates::Instantiate("Crate", {1, 2, 3}, Quaternion::identity(), parent->transform());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->name(), "Crate");
+  EXPECT_EQ(c->templateName(), "Crate");
+  EXPECT_EQ(c->transform()->position(), (Vector3{1, 2, 3}));
+  EXPECT_EQ(log, (std::vector<std::string>{"awake sees part"}));
+  EXPECT_EQ(Templates::Instantiate("Missing"), nullptr);
+  EXPECT_TRUE(h.log().Contains(LogLevel::Error, "Missing"));
+  Templates::Unregister("Crate");
+}

@@ -6,7 +6,10 @@
 
 #include "app/Options.h"
 #include "platform/engine/Engine.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/resources/Resources.h"
 #include "scenes/Scenes.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
     eng::Log::Warning("game: the window back end is not built yet; running headless");
     opt->headless = true;
   }
+
+  if (!opt->dataDir.empty()) eng::Device::SetDataDir(opt->dataDir);
+  eng::Resources::SetRoot(opt->assets.empty() ? eng::Resources::FindDefaultRoot() : opt->assets);
+  if (!eng::PlayerPrefs::Open(eng::Device::DataDir()))
+    eng::Log::Error("game: the preferences store could not be opened; settings will not be kept");
 
   eng::EngineConfig cfg;
   cfg.seed = opt->seed;
@@ -54,6 +62,7 @@ int main(int argc, char** argv) {
   int64_t frames = 0;
   while (t < limitSeconds && frames < limitFrames) {
     if (haveScript) script.Advance(t);
+    else Kelvane::AutoAnswerStartPanels();
     if (!engine.Step(opt->dt)) {
       std::fprintf(stderr, "game: stopped: %s\n", engine.fatalMessage().c_str());
       return 3;
@@ -62,5 +71,6 @@ int main(int argc, char** argv) {
     ++frames;
   }
   eng::Log::Info("game: headless run ended after " + std::to_string(frames) + " frames");
+  eng::PlayerPrefs::Close();
   return 0;
 }

@@ -64,3 +64,22 @@ class EngineHarness {
 int64_t DefaultStartTicks();
 
 }  // namespace kvtest
+
+namespace kvtest {
+
+// Boots the whole game headless: temp data dir with its own preferences store, the shipped
+// assets, every scene registered, device calls recorded instead of made. Start() loads "First".
+class GameHarness : public EngineHarness {
+ public:
+  explicit GameHarness(HarnessOptions opt = {});
+  ~GameHarness() override;
+  // Loads the first scene (or `scene`) and steps one frame.
+  bool Start(const std::string& scene = "First");
+  // Answers the start panels like a first-time player (headless runs do the same).
+  bool AnswerStartPanels();
+  // Runs until the lobby is reached (UI state Lobby) or `limit` seconds pass.
+  ::testing::AssertionResult RunToLobby(double limit = 20);
+  std::string ActiveScene() const;
+};
+
+}  // namespace kvtest

@@ -1,0 +1,10 @@
+#pragma once
+// Device settings (start-up hook: reads nothing yet).
+namespace Kelvane {
+
+class LocalSettings {
+ public:
+  LocalSettings() = default;
+};
+
+}  // namespace Kelvane

@@ -1,0 +1,29 @@
+#include "data/DataAssets.h"
+
+#include "core/Core.h"
+
+namespace Kelvane {
+
+TextSource ResourceText() {
+  return [](const std::string& path) { return eng::Resources::LoadText(path); };
+}
+
+namespace DataPools {
+namespace {
+Maker& CurrentMaker() {
+  static Maker maker;
+  return maker;
+}
+}  // namespace
+
+void Make(const std::string& templateName, int number) {
+  if (templateName.empty()) return;
+  if (CurrentMaker()) CurrentMaker()(templateName, number);
+  else Core::CreatePool(templateName, number);
+}
+
+void SetMaker(Maker maker) { CurrentMaker() = std::move(maker); }
+
+}  // namespace DataPools
+
+}  // namespace Kelvane

@@ -1,0 +1,50 @@
+#pragma once
+// The whole static data set as start-up builds it, the names of every object template the data
+// refer to, and the content rules that the shipped data must keep.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DataCommon.h"
+#include "data/Equipment.h"
+#include "data/GameData.h"
+#include "data/GameSettings.h"
+#include "data/WeaponsData.h"
+
+namespace Kelvane {
+
+struct StaticData {
+  std::shared_ptr<GameData> gameData;
+  std::shared_ptr<WeaponsData> weaponsData;
+  std::shared_ptr<GameSettings> gameSettings;
+  std::shared_ptr<EquipmentData> equipmentData;
+};
+
+// Reads "Data/GameData", "Data/WeaponsData", "Data/GameSettings" and "Data/EquipmentData" from
+// `text` and initialises them in start-up order (game data, weapons, settings). Broken content
+// stops start-up (eng::FatalError).
+StaticData LoadStaticData(const TextSource& text = ResourceText(), const SceneCheck& sceneExists = {});
+
+namespace DataTemplates {
+// Every object template the data name, each once, in a fixed order: skin models, weapon models
+// and projectiles, then the match templates (collectible points, level effects, explosions, gem
+// pick-up effect, health item, punch effects, rotating weapon, power-up effect, player, bot).
+std::vector<std::string> AllTemplateNames(const GameData& gameData, const WeaponsData& weapons,
+                                          const GameSettings& settings);
+}  // namespace DataTemplates
+
+namespace ContentRules {
+// Scene names the shipped campaign may use.
+const std::vector<std::string>& KnownSceneNames();
+
+// Checks initialised data against the rules the game relies on; one line per problem, empty
+// when the content is sound. `sceneExists` defaults to KnownSceneNames().
+std::vector<std::string> Validate(const GameData& gameData, const WeaponsData& weapons, const GameSettings& settings,
+                                  const SceneCheck& sceneExists = {});
+
+// Validate, and stop start-up with every problem listed when there is any.
+void ValidateOrStop(const GameData& gameData, const WeaponsData& weapons, const GameSettings& settings,
+                    const SceneCheck& sceneExists = {});
+}  // namespace ContentRules
+
+}  // namespace Kelvane

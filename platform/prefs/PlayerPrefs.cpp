@@ -1,0 +1,421 @@
+#include "platform/prefs/PlayerPrefs.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/engine/Log.h"
+
+namespace eng {
+
+namespace {
+
+// Stored in the "type" column.
+enum : int { kTypeInt = 1, kTypeFloat = 2, kTypeString = 3 };
+
+constexpr int kBusyTimeoutMs = 2000;
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Renames without ever replacing an existing file.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Moves the database and its journal companions to "<path>.corrupt-<n>" (first free n), keeping
+// SQLite's naming so the set-aside copy can still be opened with its journal.
+std::optional<std::string> MoveAside(const std::string& path) {
+  for (int n = 1; n < 10000; ++n) {
+    std::string target = path + ".corrupt-" + std::to_string(n);
+    if (PathExists(target)) continue;
+    if (!MoveNoReplace(path, target)) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      std::string from = path + suffix;
+      if (PathExists(from) && !MoveNoReplace(from, target + suffix)) ::unlink(from.c_str());
+    }
+    return target;
+  }
+  return std::nullopt;
+}
+
+// A default-constructed string_view has no data pointer; SQLite would bind that as NULL.
+const char* TextData(std::string_view s) { return s.data() ? s.data() : ""; }
+
+std::string ColumnText(sqlite3_stmt* stmt, int col) {
+  const unsigned char* text = sqlite3_column_text(stmt, col);
+  int bytes = sqlite3_column_bytes(stmt, col);
+  if (!text || bytes <= 0) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// PrefsStore
+
+PrefsStore::~PrefsStore() { Close(); }
+
+void PrefsStore::CloseDb() {
+  if (setStmt_) sqlite3_finalize(setStmt_);
+  if (deleteStmt_) sqlite3_finalize(deleteStmt_);
+  setStmt_ = deleteStmt_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void PrefsStore::Close() {
+  CloseDb();
+  path_.clear();
+  cache_.clear();
+}
+
+void PrefsStore::OpenInMemory() { Close(); }
+
+bool PrefsStore::Exec(const char* sql, std::string* error) {
+  char* msg = nullptr;
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+  if (rc == SQLITE_OK) return true;
+  lastCode_ = rc;
+  if (error) *error = msg ? msg : sqlite3_errstr(rc);
+  sqlite3_free(msg);
+  return false;
+}
+
+bool PrefsStore::Prepare(const char* sql, sqlite3_stmt** stmt, std::string* error) {
+  int rc = sqlite3_prepare_v2(db_, sql, -1, stmt, nullptr);
+  if (rc == SQLITE_OK) return true;
+  lastCode_ = rc;
+  if (error) *error = sqlite3_errmsg(db_);
+  return false;
+}
+
+bool PrefsStore::CheckFile(std::string* error) {
+  // A damaged page can go unnoticed until it is read; check the file before trusting it.
+  sqlite3_stmt* check = nullptr;
+  if (!Prepare("PRAGMA quick_check", &check, error)) return false;
+  int rc = sqlite3_step(check);
+  std::string verdict = rc == SQLITE_ROW ? ColumnText(check, 0) : std::string();
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW || verdict != "ok") {
+    lastCode_ = rc == SQLITE_ROW ? SQLITE_CORRUPT : rc;
+    if (error) *error = verdict.empty() ? sqlite3_errmsg(db_) : "integrity check: " + verdict;
+    return false;
+  }
+  return true;
+}
+
+bool PrefsStore::HasPrefsTable(bool* has, std::string* error) {
+  sqlite3_stmt* stmt = nullptr;
+  if (!Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &stmt, error))
+    return false;
+  int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    lastCode_ = rc;
+    if (error) *error = sqlite3_errmsg(db_);
+    return false;
+  }
+  *has = rc == SQLITE_ROW;
+  return true;
+}
+
+bool PrefsStore::LoadAll(std::string* error) {
+  int rc;
+  sqlite3_stmt* stmt = nullptr;
+  if (!Prepare("SELECT key, type, value FROM prefs", &stmt, error)) return false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::string key = ColumnText(stmt, 0);
+    switch (sqlite3_column_int(stmt, 1)) {
+      case kTypeInt:
+        cache_[key] = static_cast<std::int32_t>(sqlite3_column_int64(stmt, 2));
+        break;
+      case kTypeFloat:
+        // SQLite stores NaN as NULL.
+        cache_[key] = sqlite3_column_type(stmt, 2) == SQLITE_NULL
+                          ? std::numeric_limits<float>::quiet_NaN()
+                          : static_cast<float>(sqlite3_column_double(stmt, 2));
+        break;
+      case kTypeString:
+        cache_[key] = ColumnText(stmt, 2);
+        break;
+      default:
+        Log::Warning("Preferences: key \"" + key + "\" has an unknown type and is ignored");
+        break;
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    lastCode_ = rc;
+    if (error) *error = sqlite3_errmsg(db_);
+    cache_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool PrefsStore::OpenFile(const std::string& path, std::string* error) {
+  lastCode_ = SQLITE_OK;
+  cache_.clear();
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    lastCode_ = rc;
+    if (error) *error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    CloseDb();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // Everything is read and checked before anything is written, so a file that turns out not to
+  // be ours is left byte for byte as it was.
+  bool hasTable = false;
+  bool ok = CheckFile(error) && HasPrefsTable(&hasTable, error) && (!hasTable || LoadAll(error)) &&
+            Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
+            Exec("CREATE TABLE IF NOT EXISTS prefs("
+                 "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                 error) &&
+            Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", &setStmt_,
+                    error) &&
+            Prepare("DELETE FROM prefs WHERE key = ?1", &deleteStmt_, error);
+  if (!ok) {
+    CloseDb();
+    cache_.clear();
+    return false;
+  }
+  path_ = path;
+  return true;
+}
+
+bool PrefsStore::Open(const std::string& path) {
+  Close();
+  std::string error;
+  if (OpenFile(path, &error)) return true;
+  const int code = lastCode_ & 0xff;
+  // A file that is only locked by another process, or memory that ran out, is not damaged.
+  const bool damaged = code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM;
+  if (damaged && PathExists(path)) {
+    if (auto moved = MoveAside(path)) {
+      Log::Error("Preferences file " + path + " could not be read (" + error + "); it was moved to " +
+                 *moved + " and a new one is created");
+      std::string again;
+      if (OpenFile(path, &again)) return true;
+      error = again;
+    } else {
+      Log::Error("Preferences file " + path + " could not be read (" + error +
+                 ") nor moved aside; it is left as it is");
+      Close();
+      return false;
+    }
+  }
+  Log::Error("Preferences could not be opened at " + path + " (" + error +
+             "); they are kept in memory only");
+  Close();
+  return false;
+}
+
+const PrefValue* PrefsStore::Find(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it == cache_.end() ? nullptr : &it->second;
+}
+
+bool PrefsStore::Step(sqlite3_stmt* stmt, std::string_view key, const char* what) {
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(std::string("Preferences: could not ") + what + " \"" + std::string(key) +
+             "\": " + sqlite3_errmsg(db_));
+  return false;
+}
+
+bool PrefsStore::Set(std::string_view key, PrefValue value) {
+  bool written = true;
+  if (db_) {
+    sqlite3_bind_text(setStmt_, 1, TextData(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (auto* i = std::get_if<std::int32_t>(&value)) {
+      sqlite3_bind_int(setStmt_, 2, kTypeInt);
+      sqlite3_bind_int(setStmt_, 3, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      sqlite3_bind_int(setStmt_, 2, kTypeFloat);
+      sqlite3_bind_double(setStmt_, 3, static_cast<double>(*f));
+    } else {
+      const std::string& s = std::get<std::string>(value);
+      sqlite3_bind_int(setStmt_, 2, kTypeString);
+      sqlite3_bind_text(setStmt_, 3, TextData(s), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    written = Step(setStmt_, key, "write");
+  }
+  auto it = cache_.find(key);
+  if (it != cache_.end()) it->second = std::move(value);
+  else cache_.emplace(std::string(key), std::move(value));
+  return written;
+}
+
+bool PrefsStore::Delete(std::string_view key) {
+  bool written = true;
+  if (db_) {
+    sqlite3_bind_text(deleteStmt_, 1, TextData(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    written = Step(deleteStmt_, key, "delete");
+  }
+  auto it = cache_.find(key);
+  if (it != cache_.end()) cache_.erase(it);
+  return written;
+}
+
+bool PrefsStore::DeleteAll() {
+  bool written = true;
+  if (db_) {
+    std::string error;
+    written = Exec("DELETE FROM prefs", &error);
+    if (!written) Log::Error("Preferences: could not delete all keys: " + error);
+  }
+  cache_.clear();
+  return written;
+}
+
+std::vector<std::string> PrefsStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(cache_.size());
+  for (const auto& [k, v] : cache_) keys.push_back(k);
+  return keys;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PlayerPrefs
+
+namespace {
+
+struct Global {
+  std::mutex mu;
+  PrefsStore store;  // in memory until Open
+};
+
+Global& G() {
+  static Global g;
+  return g;
+}
+
+}  // namespace
+
+bool PlayerPrefs::Open(const std::string& dataDir) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  // Values set before the file was opened are newer than the file's; keep them.
+  std::vector<std::pair<std::string, PrefValue>> early;
+  if (!g.store.IsPersistent()) {
+    for (const std::string& k : g.store.Keys()) early.emplace_back(k, *g.store.Find(k));
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir.empty() ? "." : dataDir, ec);
+  std::string dir = dataDir.empty() ? "." : dataDir;
+  if (dir.back() != '/') dir += '/';
+  bool ok = g.store.Open(dir + kFileName);
+  for (auto& [k, v] : early) g.store.Set(k, std::move(v));
+  if (!early.empty())
+    Log::Info("Preferences: " + std::to_string(early.size()) +
+              " keys set before the store was opened were kept");
+  return ok;
+}
+
+void PlayerPrefs::Close() {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  g.store.Close();
+}
+
+bool PlayerPrefs::IsPersistent() {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  return g.store.IsPersistent();
+}
+
+std::string PlayerPrefs::Path() {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  return g.store.Path();
+}
+
+std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  const PrefValue* v = g.store.Find(key);
+  const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr;
+  return i ? *i : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  const PrefValue* v = g.store.Find(key);
+  const auto* f = v ? std::get_if<float>(v) : nullptr;
+  return f ? *f : defaultValue;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  const PrefValue* v = g.store.Find(key);
+  const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : std::string(defaultValue);
+}
+
+void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  g.store.Set(key, value);
+}
+
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  g.store.Set(key, value);
+}
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  g.store.Set(key, std::string(value));
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  return g.store.Find(key) != nullptr;
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  g.store.Delete(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  g.store.DeleteAll();
+}
+
+void PlayerPrefs::Save() {}
+
+std::vector<std::string> PlayerPrefs::Keys() {
+  auto& g = G();
+  std::lock_guard<std::mutex> lock(g.mu);
+  return g.store.Keys();
+}
+
+}  // namespace eng

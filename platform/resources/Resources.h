@@ -1,0 +1,97 @@
+#pragma once
+// Assets by path under one root folder (default: "assets" beside the executable).
+//
+// Paths are relative, use '/', and name assets without their file extension, as the game's code
+// and data refer to them: "Data/Levels", "Localizations/localization", sprite "UI/coin". A path
+// that is absolute, contains a ".." component or a NUL byte is refused with an error line.
+//
+// - Text assets: LoadText("Data/Levels") reads <root>/Data/Levels.json, else .txt, else .tsv,
+//   else the exact path. A leading UTF-8 byte order mark is dropped.
+// - Data assets: Load<T>("Data/GameData") reads <root>/Data/GameData.json into a record T
+//   (from_json, i.e. a KV_JSON record: absent keys keep their defaults, 64-bit integers stay
+//   exact). Each (path, type) is read once and shared; ClearCache forgets them.
+// - Sprites and audio clips are looked up by name and cached; a missing one is a placeholder.
+//
+// All functions are thread-safe.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include "platform/engine/Json.h"
+
+namespace eng {
+
+struct Sprite {
+  std::string name;
+  std::string file;  // the PNG file; empty for a placeholder
+  int width = 64;    // pixels, from the PNG header
+  int height = 64;
+  bool placeholder = true;  // no usable image: drawn as a plain box of 64 x 64
+};
+
+struct AudioClipAsset {
+  std::string name;
+  std::string file;  // the .wav or .ogg file; empty for a placeholder
+  bool placeholder = true;  // no file: plays as silence
+};
+
+class Resources {
+ public:
+  // Uses `path` as the asset root from now on and clears the caches.
+  static void SetRoot(const std::string& path);
+  static std::string Root();
+  // "<folder of the executable>/assets" when that folder exists, else "./assets".
+  static std::string FindDefaultRoot();
+
+  static bool IsValidPath(std::string_view path);
+  // The file a text asset resolves to (see above), or nullopt when there is none.
+  static std::optional<std::string> FindTextFile(std::string_view path);
+  // Missing asset: nullopt and the error line "Resource not found: <path>".
+  static std::optional<std::string> LoadText(std::string_view path);
+  // A text asset parsed as JSON; nullopt (with an error line) when missing or malformed.
+  static std::optional<Json> LoadJson(std::string_view path);
+
+  // The data asset at <root>/<path>.json as a T; nullptr with an error line when the file is
+  // missing ("Resource not found: <path>"), is not JSON, or has a value of the wrong type (the
+  // line names the path and the key). Failures are not cached.
+  template <class T>
+  static std::shared_ptr<T> Load(std::string_view path);
+
+  // <root>/Sprites/<name>.png with its size read from the PNG header, or a placeholder.
+  // The reference stays valid for the life of the program, also across ClearCache.
+  static const Sprite& GetSprite(std::string_view name);
+  // <root>/Audio/<name>.wav, else .ogg, or a placeholder. Valid for the life of the program.
+  static const AudioClipAsset& GetAudioClip(std::string_view name);
+
+  static void ClearCache();
+
+  // Width and height from a PNG file's header; false when it is not a PNG.
+  static bool ReadPngSize(const std::string& file, int* width, int* height);
+
+ private:
+  static std::shared_ptr<void> CacheGet(const std::string& path, std::type_index type);
+  // Stores `obj` unless another thread stored one first; returns the stored one.
+  static std::shared_ptr<void> CachePut(const std::string& path, std::type_index type,
+                                        std::shared_ptr<void> obj);
+  static std::optional<Json> LoadDataJson(std::string_view path);
+  static void ReportReadError(std::string_view path, const std::string& error);
+};
+
+template <class T>
+std::shared_ptr<T> Resources::Load(std::string_view path) {
+  const std::string key(path);
+  if (auto hit = CacheGet(key, std::type_index(typeid(T)))) return std::static_pointer_cast<T>(hit);
+  std::optional<Json> json = LoadDataJson(path);
+  if (!json) return nullptr;
+  auto obj = std::make_shared<T>();
+  std::string error;
+  if (!JsonTryRead(*json, *obj, &error)) {
+    ReportReadError(path, error);
+    return nullptr;
+  }
+  return std::static_pointer_cast<T>(CachePut(key, std::type_index(typeid(T)), std::move(obj)));
+}
+
+}  // namespace eng

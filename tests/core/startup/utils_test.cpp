@@ -1,0 +1,80 @@
+// Utilities, the clock service and the weighted choice.
+#include <gtest/gtest.h>
+
+#include "core/TimeManager.h"
+#include "core/Utils.h"
+#include "harness/GameHarness.h"
+
+using namespace Kelvane;
+
+TEST(Utils, NumberWithSpaces) {
+  struct Case {
+    int64_t n;
+    const char* text;
+  };
+  for (Case c : {Case{0, "0"}, Case{999, "999"}, Case{1000, "1 000"}, Case{-5000, "-5000"}, Case{123456, "123 456"},
+                 Case{1234567, "1 234 567"}, Case{12345678901234, "12 345 678 901 234"},
+                 Case{999999999999999, "999 999 999 999 999"}, Case{1000000000000000, "1000000000000000"}})
+    EXPECT_EQ(Utils::NumberWithSpacec(c.n), c.text) << c.n;
+}
+
+TEST(Utils, NumberListsDistancesAndShuffle) {
+  EXPECT_EQ(Utils::StringsToInts({"1", "-2", "30"}), (std::vector<int>{1, -2, 30}));
+  EXPECT_THROW(Utils::StringsToInts({"1", "x"}), std::invalid_argument);
+  EXPECT_EQ(Utils::IntsToString(std::vector<int>{1, 2, 3}), "1,2,3");
+  EXPECT_EQ(Utils::IntsToString(std::vector<int>{}), "");
+  EXPECT_FALSE(Utils::CheckPlanarDistance({0, 5, 0}, {3, -7, 4}, 5.0f));  // exactly 5 apart: false
+  EXPECT_TRUE(Utils::CheckPlanarDistance({0, 5, 0}, {3, -7, 4}, 5.001f));
+  EXPECT_FLOAT_EQ(Utils::GetPlanarDistance({0, 0, 0}, {3, 9, 4}), 5.0f);
+  EXPECT_EQ(Utils::Pairing(3, 7), 3007);
+  std::vector<int> v{1, 2, 3, 4, 5, 6};
+  Utils::Shuffle(v);
+  std::vector<int> sorted = v;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  std::vector<int> one{9};
+  Utils::Shuffle(one);
+  EXPECT_EQ(one, std::vector<int>{9});
+}
+
+TEST(StringsCache, CachedAndFormatted) {
+  EXPECT_EQ(StringsCache::GetNumber(1499), "1499");
+  EXPECT_EQ(&StringsCache::GetNumber(1499), &StringsCache::GetNumber(1499));
+  EXPECT_EQ(StringsCache::GetNumber(1500), "1500");
+  EXPECT_EQ(StringsCache::GetNumber(-1), "-1");
+  EXPECT_EQ(StringsCache::GetNumber(int64_t{5000000000}), "5000000000");
+  EXPECT_EQ(StringsCache::GetNumberWithZero(7), "07");
+  EXPECT_EQ(StringsCache::GetNumberWithZero(12), "12");
+}
+
+TEST(TimeManagerDayId, Table) {
+  struct Case {
+    int y, m, d;
+    int id;
+  };
+  for (Case c : {Case{2019, 2, 3, 2019234}, Case{2019, 12, 31, 201912365}, Case{2020, 1, 1, 202011},
+                 Case{2019, 1, 11, 2019111}, Case{2019, 11, 1, 201911305}})
+    EXPECT_EQ(TimeManager::GetDayId(eng::Clock::FromCivil(c.y, c.m, c.d, 13)), c.id);
+}
+
+namespace {
+struct W : IWeighted {
+  int w;
+  explicit W(int x) : w(x) {}
+  int GetWeight() const override { return w; }
+};
+}  // namespace
+
+TEST(WeightedChoice, OnlyPositiveWeightsAreChosen) {
+  kvtest::EngineHarness h;
+  std::vector<W> items{W(0), W(5), W(0), W(5)};
+  int counts[4] = {};
+  for (int i = 0; i < 4000; ++i) ++counts[WeightedRandomization::Choose(items) - items.data()];
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_EQ(counts[2], 0);
+  EXPECT_NEAR(counts[1], 2000, 200);
+  std::vector<W> zeros{W(0), W(-3)};
+  EXPECT_EQ(WeightedRandomization::Choose(zeros), &zeros[0]);
+  std::vector<W> none;
+  EXPECT_EQ(WeightedRandomization::Choose(none), nullptr);
+}

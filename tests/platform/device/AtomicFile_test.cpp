@@ -1,0 +1,153 @@
+#include "platform/device/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kv_atomic_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& e : fs::recursive_directory_iterator(dir_, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // Every entry of `folder` whose name contains ".tmp-": left-over temporary files.
+  static std::vector<std::string> TempFiles(const std::string& folder) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find(".tmp-") != std::string::npos)
+        out.push_back(e.path().string());
+    return out;
+  }
+
+  // Runs `body` in a child process and returns its exit code (-1 when it did not exit).
+  static int InChild(const std::function<int()>& body) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(AtomicFileTest, WritesReplacesAndReadsBackExactBytes) {
+  const std::string file = Path("save");
+  const std::string first("first\0binary\xff", 13);
+  std::string err;
+  ASSERT_TRUE(eng::WriteFileAtomic(file, first, &err)) << err;
+  EXPECT_EQ(eng::ReadFile(file), first);
+
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "second", &err)) << err;
+  EXPECT_EQ(eng::ReadFile(file), "second");
+
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "", &err)) << err;
+  EXPECT_EQ(eng::ReadFile(file), "");
+  EXPECT_TRUE(TempFiles(dir_).empty());
+}
+
+TEST_F(AtomicFileTest, ReadFileGivesNothingForMissingFileOrFolder) {
+  EXPECT_EQ(eng::ReadFile(Path("missing")), std::nullopt);
+  EXPECT_EQ(eng::ReadFile(dir_), std::nullopt);
+}
+
+TEST_F(AtomicFileTest, FailedRenameKeepsTargetAndRemovesTemporary) {
+  // A folder in the target's place: the rename cannot replace it.
+  const std::string target = Path("occupied");
+  fs::create_directory(target);
+  std::string err;
+  EXPECT_FALSE(eng::WriteFileAtomic(target, "data", &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_TRUE(TempFiles(dir_).empty());
+}
+
+TEST_F(AtomicFileTest, ReadOnlyFolderKeepsOldContent) {
+  const std::string ro = Path("ro");
+  fs::create_directory(ro);
+  const std::string file = ro + "/save";
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "old content"));
+  ::chmod(dir_.c_str(), 0755);
+  ::chmod(ro.c_str(), 0555);
+
+  int code = InChild([&] {
+    // The super-user ignores folder permissions: write as an ordinary user instead.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+    std::string err;
+    bool ok = eng::WriteFileAtomic(file, "new content", &err);
+    return ok ? 1 : (err.empty() ? 2 : 0);
+  });
+  EXPECT_EQ(code, 0) << "1: write reported success, 2: no error text, 3: could not drop rights";
+  EXPECT_EQ(eng::ReadFile(file), "old content");
+  EXPECT_TRUE(TempFiles(ro).empty());
+}
+
+TEST_F(AtomicFileTest, WriteFailureMidwayKeepsOldContent) {
+  const std::string file = Path("save");
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "old content"));
+  const std::string big(4096, 'x');
+
+  int code = InChild([&] {
+    // A file size limit makes write() fail part way, as a full disk would.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim{64, 64};
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 3;
+    std::string err;
+    bool ok = eng::WriteFileAtomic(file, big, &err);
+    return ok ? 1 : (err.empty() ? 2 : 0);
+  });
+  EXPECT_EQ(code, 0) << "1: write reported success, 2: no error text, 3: no limit";
+  EXPECT_EQ(eng::ReadFile(file), "old content");
+  EXPECT_TRUE(TempFiles(dir_).empty());
+}
+
+TEST_F(AtomicFileTest, SetAsideMovesFileAndNeverOverwritesAnEarlierOne) {
+  const std::string file = Path("broken");
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "first broken"));
+  std::string moved1, moved2;
+  ASSERT_TRUE(eng::SetAside(file, &moved1));
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(moved1.rfind(file + ".bad-", 0), 0u) << moved1;
+
+  // Set aside again, most likely within the same second: must get its own name.
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "second broken"));
+  ASSERT_TRUE(eng::SetAside(file, &moved2));
+  EXPECT_NE(moved1, moved2);
+  EXPECT_EQ(eng::ReadFile(moved1), "first broken");
+  EXPECT_EQ(eng::ReadFile(moved2), "second broken");
+
+  EXPECT_FALSE(eng::SetAside(Path("missing")));
+}
+
+TEST_F(AtomicFileTest, RenameNoReplaceRefusesExistingTarget) {
+  ASSERT_TRUE(eng::WriteFileAtomic(Path("a"), "A"));
+  ASSERT_TRUE(eng::WriteFileAtomic(Path("b"), "B"));
+  EXPECT_FALSE(eng::RenameNoReplace(Path("a"), Path("b")));
+  EXPECT_EQ(eng::ReadFile(Path("a")), "A");
+  EXPECT_EQ(eng::ReadFile(Path("b")), "B");
+  EXPECT_TRUE(eng::RenameNoReplace(Path("a"), Path("c")));
+  EXPECT_EQ(eng::ReadFile(Path("c")), "A");
+}
+
+}  // namespace

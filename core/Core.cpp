@@ -11,6 +11,7 @@
 #include "data/Equipment.h"
 #include "data/GameData.h"
 #include "data/GameSettings.h"
+#include "data/DataAssets.h"
 #include "data/StaticData.h"
 #include "data/WeaponsData.h"
 #include "match/GameCore.h"
@@ -170,9 +171,12 @@ eng::Routine Core::initPreload1(std::function<void()> done) {
   // built (yet) are empty placeholders.
   for (const std::string& name : DataTemplates::AllTemplateNames(*GameData, *WeaponsData, *GameSettings))
     if (!eng::Templates::Exists(name)) eng::Templates::Register(name, [](eng::GameObject&) {});
-  GameData->Init();
-  WeaponsData->Init();
+  SceneCheck sceneInBuild = [](const std::string& name) { return eng::SceneManager::IsSceneInBuild(name); };
+  GameData->Init(ResourceText(), sceneInBuild);
+  WeaponsData->Init(&GameData->Perks);
   GameSettings->Init(*WeaponsData, GameData->Equip);
+  // Content that breaks the rules the game relies on stops start-up here, with every problem.
+  ContentRules::ValidateOrStop(*GameData, *WeaponsData, *GameSettings, sceneInBuild);
   co_await eng::WaitFrames(2);
   co_await Player.LoadLocal();
   optimizationsAndMigrations();

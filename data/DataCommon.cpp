@@ -1,6 +1,12 @@
 #include "data/DataCommon.h"
 
+#include "platform/engine/Time.h"
+
 namespace Kelvane {
+
+RandomIndex GameRandom() {
+  return [](int count) { return eng::Random::Range(0, count); };
+}
 
 std::string QualityName(Quality q) { return "q" + std::to_string(static_cast<int>(q) + 1); }
 

@@ -99,6 +99,8 @@ using TextSource = std::function<std::optional<std::string>(const std::string& p
 
 // Draws a uniformly random index in [0, count); count is always at least 1.
 using RandomIndex = std::function<int(int count)>;
+// The game's one uniform source (eng::Random).
+RandomIndex GameRandom();
 
 // Tells whether a scene with that name is part of the application.
 using SceneCheck = std::function<bool(const std::string& sceneName)>;

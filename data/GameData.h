@@ -144,7 +144,7 @@ struct CaseReward : Reward {
   int GetWeight() const { return Weight; }
   // A plain reward of the same type and value whose number is drawn from [ValueMin, ValueMax)
   // (ValueMin when the range is empty) and rounded down to a multiple of Round.
-  Reward InitializeReward(const RandomIndex& random) const;
+  Reward InitializeReward(const RandomIndex& random = GameRandom()) const;
   KV_JSON(CaseReward, type, number, valueInt, Weight, ValueMin, ValueMax, Round)
 };
 
@@ -236,14 +236,14 @@ struct GameData {
   std::string GetIconBySkin(int id) const { return GetSkin(id).icon; }
   // A uniformly random skin of quality q. A quality without skins is a caller's error:
   // logged, and answered with the empty record.
-  const SkinData& GetRandomSkinByQuality(Quality q, const RandomIndex& random) const;
+  const SkinData& GetRandomSkinByQuality(Quality q, const RandomIndex& random = GameRandom()) const;
   // The daily quest with that id; an unknown id is a caller's error: logged, nullptr.
   const DailyQuestData* GetDailyQuest(int id) const;
   const AppStoreProduct* GetAppStoreProductById(const std::string& id) const { return AppStoreData.GetById(id); }
   const AppStoreProduct* GetAppStoreProductByPlatformId(const std::string& platformId) const;
   // A weighted random case reward, made ready for use. A type without a reward table stops
   // with "NO REWARD FOR THE TYPE <type>".
-  Reward GetRandomCaseReward(CaseRewardType type, const RandomIndex& random) const;
+  Reward GetRandomCaseReward(CaseRewardType type, const RandomIndex& random = GameRandom()) const;
 
   KV_JSON(GameData, Skins, SkinsBonus, AppStoreData, PlayerIcons, GameReward, Levels, Gameplay, Bots, Slots,
           CaseSettings, DailyQuestsData, Medkits, BotNames, BulletTypes, WeaponAbilities, DailyBonusRewards, Perks,

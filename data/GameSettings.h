@@ -127,8 +127,8 @@ struct PrefabSettings {
   // weaponLevelEffects[level held within the list]; empty when the list is.
   std::string GetWeaponEffectByLevel(int level) const;
   // Uniformly random entries; empty when the list is.
-  std::string GetPunchEffect(const RandomIndex& random) const;
-  std::string GetExplosionEffect(const RandomIndex& random) const;
+  std::string GetPunchEffect(const RandomIndex& random = GameRandom()) const;
+  std::string GetExplosionEffect(const RandomIndex& random = GameRandom()) const;
 
   KV_JSON(PrefabSettings, pointPrefabs, gemPickUpFX, healthItem, weaponLevelEffects, punchEffects, rotatingWeapon,
           explosions, quadPowerUpEffect, PlayerPrefab, BotPrefab)

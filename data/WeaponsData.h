@@ -70,7 +70,7 @@ struct WeaponsData {
   const WeaponView& GetView(int id) const;
   // A uniformly random weapon of quality q (q1..q5). A quality without weapons is a caller's
   // error: logged, and answered with the empty record.
-  const WeaponData& GetRandomWeaponByQuality(Quality q, const RandomIndex& random) const;
+  const WeaponData& GetRandomWeaponByQuality(Quality q, const RandomIndex& random = GameRandom()) const;
 
   KV_JSON(WeaponsData, baseBulletTravelDistance, Weapons, Views)
 };

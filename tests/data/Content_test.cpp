@@ -20,9 +20,9 @@ bool knownScene(const std::string& name) {
 class ShippedContentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    testing::PoolRecorder pools;
+    datatest::PoolRecorder pools;
     eng::LogCapture log;
-    shipped = new StaticData(LoadStaticData(testing::ShippedText(), knownScene));
+    shipped = new StaticData(LoadStaticData(datatest::ShippedText(), knownScene));
     startupLog = new std::string(log.Text());
   }
   static void TearDownTestSuite() {
@@ -62,6 +62,27 @@ TEST_F(ShippedContentTest, StartsUpWithoutErrors) {
   EXPECT_NE(startupLog->find("Vip rewards check complete"), std::string::npos);
   EXPECT_EQ(startupLog->find("Scene not available"), std::string::npos) << *startupLog;
   EXPECT_EQ(startupLog->find("error"), std::string::npos) << *startupLog;
+}
+
+TEST_F(ShippedContentTest, PerkReferencesAreResolvedEverywhere) {
+  // A resolved reference carries the table's values; an unresolved one only its id.
+  auto resolved = [](const PerkData& p) { return !p.upgrades.empty() && !p.title.empty(); };
+  int seen = 0;
+  auto check = [&](const PerkData& p, const std::string& owner) {
+    EXPECT_TRUE(resolved(p)) << owner;
+    ++seen;
+  };
+  for (const WeaponData& w : shipped->weaponsData->Weapons) {
+    if (!w.bonusStats.perks) continue;
+    for (const EquipPerk& p : *w.bonusStats.perks) check(p.perk, "weapon " + std::to_string(w.id));
+  }
+  for (const EquipItemData& i : shipped->gameData->Equip.items) {
+    if (!i.bonusStats.perks) continue;
+    for (const EquipPerk& p : *i.bonusStats.perks) check(p.perk, "item " + std::to_string(i.id));
+  }
+  for (const auto& [id, skin] : shipped->gameData->skins)
+    for (const SkinPerk& p : skin.perks) check(p.perk, "skin " + std::to_string(id));
+  EXPECT_GT(seen, 10);
 }
 
 TEST_F(ShippedContentTest, CampaignShape) {
@@ -258,7 +279,7 @@ TEST(DataLoadTest, AssetsLoadThroughTheEngineResources) {
   ASSERT_TRUE(levels.has_value());
   EXPECT_NE(levels->find("expForLevel"), std::string::npos);
   {
-    testing::PoolRecorder pools;
+    datatest::PoolRecorder pools;
     eng::LogCapture quiet;
     game->Init();  // the text assets through the resources as well
   }

@@ -10,7 +10,7 @@
 
 #include "data/DataAssets.h"
 
-namespace Kelvane::testing {
+namespace Kelvane::datatest {
 
 // Text assets held in memory by resource path ("Data/Levels").
 inline TextSource MemoryText(std::map<std::string, std::string> files) {
@@ -51,4 +51,4 @@ class PoolRecorder {
   std::vector<std::pair<std::string, int>> requests;
 };
 
-}  // namespace Kelvane::testing
+}  // namespace Kelvane::datatest

@@ -56,13 +56,13 @@ bool knownScene(const std::string& name) { return name.rfind("Arena_", 0) == 0; 
 
 class GameDataInitTest : public ::testing::Test {
  protected:
-  testing::PoolRecorder pools;
+  datatest::PoolRecorder pools;
 };
 
 TEST_F(GameDataInitTest, BuildsLookupsFromTextAssets) {
   GameData data = parseGameData();
   eng::LogCapture log;
-  data.Init(testing::MemoryText(textAssets()), knownScene);
+  data.Init(datatest::MemoryText(textAssets()), knownScene);
 
   EXPECT_EQ(data.Levels.GetExpForLevel(3), 950);
   EXPECT_EQ(data.BotNames.namesJP, (std::vector<std::string>{"ハナ"}));
@@ -97,7 +97,7 @@ TEST_F(GameDataInitTest, BuildsLookupsFromTextAssets) {
 
 TEST_F(GameDataInitTest, SecondInitInTheSameProcessRebuildsFromEmpty) {
   GameData data = parseGameData();
-  TextSource text = testing::MemoryText(textAssets());
+  TextSource text = datatest::MemoryText(textAssets());
   {
     eng::LogCapture quiet;
     data.Init(text, knownScene);
@@ -122,17 +122,17 @@ class GameDataBrokenContentTest : public ::testing::TestWithParam<BrokenCase> {}
 
 TEST_P(GameDataBrokenContentTest, StopsStartUpAndChangesNothing) {
   const BrokenCase& c = GetParam();
-  testing::PoolRecorder pools;
+  datatest::PoolRecorder pools;
   GameData data = parseGameData();
   {
     eng::LogCapture quiet;
-    data.Init(testing::MemoryText(textAssets()), knownScene);
+    data.Init(datatest::MemoryText(textAssets()), knownScene);
   }
   pools.requests.clear();
   auto assets = textAssets();
   c.breakIt(data, assets);
   eng::LogCapture log;
-  EXPECT_THROW(data.Init(testing::MemoryText(assets), knownScene), eng::FatalError);
+  EXPECT_THROW(data.Init(datatest::MemoryText(assets), knownScene), eng::FatalError);
   EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.message)) << log.Text();
   // Nothing half-built: the lookups of the previous start-up stay, no pools were asked for.
   EXPECT_EQ(data.skins.size(), 3u);
@@ -179,6 +179,26 @@ INSTANTIATE_TEST_SUITE_P(
                    [](GameData& d, auto&) { d.Equip.items[1].quality = Quality::q6; }, "outside q1..q5"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
+TEST(WeaponsDataInitTest, WeaponPerksResolveAgainstThePerkTable) {
+  PerksData perks;
+  std::string error;
+  ASSERT_TRUE(eng::JsonTryReadText(kPerks, perks, &error)) << error;
+  perks.Init();
+  WeaponsData weapons;
+  ASSERT_TRUE(eng::JsonTryReadText(R"({"Weapons":[{"id":7,"bonusStats":{"perks":[{"perk":{"id":18},"level":2}]}}]})",
+                                   weapons, &error))
+      << error;
+  WeaponsData broken = weapons;
+  weapons.Init(&perks);
+  EXPECT_EQ((*weapons.GetWeapon(7).bonusStats.perks)[0].perk.type, PerkType::Damage);
+
+  (*broken.Weapons[0].bonusStats.perks)[0].perk.id = 99;
+  eng::LogCapture log;
+  EXPECT_THROW(broken.Init(&perks), eng::FatalError);
+  EXPECT_TRUE(log.Contains("Weapon 7 refers to unknown perk 99"));
+  EXPECT_TRUE(broken.weapons.empty());
+}
+
 TEST(GameSettingsInitTest, PoolsLookupsAndChestPools) {
   GameSettings s;
   s.DebugWithoutBots = true;
@@ -203,7 +223,7 @@ TEST(GameSettingsInitTest, PoolsLookupsAndChestPools) {
   ring.quality = Quality::q2;
   equip.items = {ring};
 
-  testing::PoolRecorder pools;
+  datatest::PoolRecorder pools;
   s.Init(weapons, equip);
   EXPECT_FALSE(s.DebugWithoutBots);
   EXPECT_EQ(pools.requests, (std::vector<std::pair<std::string, int>>{{"Gem", 300},

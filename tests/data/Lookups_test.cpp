@@ -6,6 +6,7 @@
 #include "data/GameSettings.h"
 #include "data/WeaponsData.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "tests/data/DataTestSupport.h"
 
 namespace Kelvane {
@@ -90,7 +91,7 @@ class GameDataLookupTest : public ::testing::Test {
     p.id = "noads";
     p.androidId = "store.noads";
     data.AppStoreData.products.push_back(p);
-    text = testing::MemoryText({{"Data/Levels", R"({"expForLevel":[100,200]})"},
+    text = datatest::MemoryText({{"Data/Levels", R"({"expForLevel":[100,200]})"},
                                 {"Data/AppStoreData", eng::ToJsonText(data.AppStoreData)},
                                 {"Data/BotNames", "{}"},
                                 {"Data/DailyQuestsData", R"({"QuestsDaily":[{"id":4,"questType":2,"targetNumber":5}]})"},
@@ -100,7 +101,7 @@ class GameDataLookupTest : public ::testing::Test {
   }
   GameData data;
   TextSource text;
-  testing::PoolRecorder pools;
+  datatest::PoolRecorder pools;
 };
 
 TEST_F(GameDataLookupTest, UnknownSkinLogsAndAnswersEmptyRecord) {
@@ -121,6 +122,13 @@ TEST_F(GameDataLookupTest, RandomSkinByQualityStaysInsideQuality) {
     ids.push_back(data.GetRandomSkinByQuality(Quality::q1, [pick](int n) { return pick % n; }).id);
   EXPECT_EQ(ids, (std::vector<int>{1, 9}));
   EXPECT_EQ(data.GetRandomSkinByQuality(Quality::q2, [](int n) { return n - 1; }).id, 7);
+
+  // With the game's own source every draw stays inside the quality.
+  eng::Random::InitState(7);
+  for (int i = 0; i < 20; ++i) {
+    int id = data.GetRandomSkinByQuality(Quality::q1).id;
+    EXPECT_TRUE(id == 1 || id == 9) << id;
+  }
 
   eng::LogCapture log;
   EXPECT_EQ(data.GetRandomSkinByQuality(Quality::q5, [](int) { return 0; }).id, 0);
@@ -271,7 +279,7 @@ TEST(WeaponsDataTest, InitSortsByUnlockLevelAndBuildsLookups) {
     v.bulletPrefab = id == 12 ? "" : "B" + std::to_string(id);
     w.Views.push_back(v);
   }
-  testing::PoolRecorder pools;
+  datatest::PoolRecorder pools;
   w.Init();
   std::vector<int> locks;
   for (const WeaponData& d : w.Weapons) locks.push_back(d.levelLock);

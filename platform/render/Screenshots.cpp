@@ -1,0 +1,141 @@
+#include "platform/render/Screenshots.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eng {
+namespace {
+
+struct State {
+  std::unique_ptr<SdlRenderer> offscreen;
+  std::function<void(IRenderer&)> world;
+  ScreenshotOptions opts;
+  Engine* engine = nullptr;
+  int hook = 0;
+  int shutdownHook = 0;
+  double nextAt = 0;
+  int counter = 0;
+  int taken = 0;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+std::string Numbered(const std::string& dir, const char* prefix, int n) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%05d.png", prefix, n);
+  return (std::filesystem::path(dir.empty() ? "." : dir) / name).string();
+}
+
+}  // namespace
+
+void SetScreenshotWorldDrawer(std::function<void(IRenderer&)> drawer) { S().world = std::move(drawer); }
+
+bool SaveScreenshot(const std::string& pngPath) {
+  State& s = S();
+  UiSystem::SyncScreenSize();
+  Vector2 size = UiScreen::Size();
+  int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+  if (!s.offscreen) s.offscreen = SdlRenderer::CreateOffscreen(w, h);
+  if (!s.offscreen) return false;
+  s.offscreen->Resize(w, h);
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  s.offscreen->BeginFrame(UiSystem::clearColor());
+  if (s.world) s.world(*s.offscreen);
+  UiSystem::LayoutAll();
+  UiSystem::Draw(*s.offscreen);
+  s.offscreen->EndFrame();
+  return s.offscreen->SavePng(pngPath);
+}
+
+bool ParseScreenshotArg(int& i, int argc, char** argv, ScreenshotOptions& opts, std::string* error) {
+  std::string a = argv[i];
+  if (a == "--screenshot") {
+    if (i + 1 >= argc) {
+      if (error) *error = "--screenshot needs a file name";
+      return true;
+    }
+    opts.file = argv[++i];
+    return true;
+  }
+  if (a == "--screenshot-every") {
+    if (i + 2 >= argc) {
+      if (error) *error = "--screenshot-every needs SECONDS and DIR";
+      return true;
+    }
+    char* end = nullptr;
+    double secs = std::strtod(argv[i + 1], &end);
+    if (!end || *end != 0 || !(secs > 0)) {
+      if (error) *error = std::string("--screenshot-every: not a positive number of seconds: ") + argv[i + 1];
+      i += 2;
+      return true;
+    }
+    opts.everySeconds = secs;
+    opts.everyDir = argv[i + 2];
+    opts.f12Dir = opts.everyDir;
+    i += 2;
+    return true;
+  }
+  return false;
+}
+
+void Screenshots::Install(const ScreenshotOptions& opts) {
+  State& s = S();
+  Uninstall();
+  s.opts = opts;
+  s.engine = Engine::Current();
+  if (!s.engine) return;
+  s.nextAt = opts.everySeconds > 0 ? opts.everySeconds : 0;
+  s.hook = s.engine->AddHook(EnginePhase::PostRender, [] {
+    State& st = S();
+    if (Input::GetKeyDown(KeyCode::F12)) {
+      std::string path = Numbered(st.opts.f12Dir, "f12_", ++st.counter);
+      if (SaveScreenshot(path)) {
+        ++st.taken;
+        Log::Info("screenshot: " + path);
+      }
+    }
+    if (st.opts.everySeconds > 0 && Time::time() + 1e-6 >= st.nextAt) {
+      while (st.nextAt <= Time::time() + 1e-6) st.nextAt += st.opts.everySeconds;
+      std::string path = Numbered(st.opts.everyDir, "shot_", ++st.counter);
+      if (SaveScreenshot(path)) ++st.taken;
+    }
+  });
+  s.shutdownHook = s.engine->AddHook(EnginePhase::Shutdown, [] {
+    S().engine = nullptr;
+    S().hook = S().shutdownHook = 0;
+  });
+}
+
+void Screenshots::Uninstall() {
+  State& s = S();
+  if (s.engine && Engine::Current() == s.engine) {
+    if (s.hook) s.engine->RemoveHook(s.hook);
+    if (s.shutdownHook) s.engine->RemoveHook(s.shutdownHook);
+  }
+  s.engine = nullptr;
+  s.hook = s.shutdownHook = 0;
+}
+
+bool Screenshots::TakeFinal() {
+  const std::string& f = S().opts.file;
+  if (f.empty()) return true;
+  bool ok = SaveScreenshot(f);
+  if (ok) Log::Info("screenshot: " + f);
+  return ok;
+}
+
+int Screenshots::taken() { return S().taken; }
+
+}  // namespace eng

@@ -1,0 +1,122 @@
+#pragma once
+// Text for the interface: font discovery, colour markup, measurement and line layout.
+//
+// Fonts are found through fontconfig: a Latin/Cyrillic face first, then a CJK face, then a
+// Thai face. Every code point is drawn with the first face that has a glyph for it (combining
+// marks stay with the face of the character they sit on). When no font can be found at all,
+// measurement falls back to a fixed metric: every character 0.5 x size wide, lines 1.2 x size
+// high, so layout stays deterministic on machines without fonts.
+//
+// Units: sizes and positions are in the caller's units (interface units when laying out
+// widgets, pixels when the renderer lays out for drawing); y grows downwards inside a text.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+
+struct _TTF_Font;
+
+namespace eng {
+
+// Where a text sits inside its rectangle.
+enum class TextAnchor {
+  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
+  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
+  LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+};
+
+// UTF-8 to code points; malformed bytes become U+FFFD, one per bad byte.
+std::u32string DecodeUtf8(std::string_view s);
+void AppendUtf8(std::string& out, char32_t cp);
+
+// A piece of text in one colour after markup parsing.
+struct ColoredSpan {
+  std::u32string text;
+  Color color;
+  bool operator==(const ColoredSpan& o) const { return text == o.text && color == o.color; }
+};
+
+// Splits `text` into colour spans. With `markup` on, `<color=#RRGGBB>`, `<color=#RRGGBBAA>` and
+// `</color>` change the colour (nested, innermost wins); a malformed or unknown tag stays as
+// literal text, an unmatched `</color>` too. With `markup` off the whole text is literal.
+std::vector<ColoredSpan> ParseColorMarkup(std::string_view text, bool markup, Color base);
+
+// The faces the interface draws with.
+class FontLibrary {
+ public:
+  static FontLibrary& Instance();
+
+  // True when at least one face was found and the font library initialised.
+  bool Available();
+  // Face files in fallback order (empty when none).
+  std::vector<std::string> FaceFiles();
+  // The first face that has a glyph for `cp`; 0 when no face has it. -1 without fonts.
+  int FaceFor(char32_t cp);
+  // Advance width of `cp` in `face` at `size`, in the same units as `size`.
+  float Advance(int face, char32_t cp, float size);
+  // Line metrics of a face at `size`.
+  float Ascent(int face, float size);
+  float LineSkip(int face, float size);
+  // An open font at an integer pixel size (cached, owned by the library); null without fonts.
+  _TTF_Font* Font(int face, int pixelSize);
+
+  // Tests: behave as if no font was installed (fixed metric), or back to normal.
+  void SetDisabledForTesting(bool disabled);
+
+ private:
+  FontLibrary();
+  ~FontLibrary();
+  void EnsureLoaded();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+struct TextStyle {
+  float fontSize = 14;
+  Color color = Color(0.196f, 0.196f, 0.196f, 1);
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;      // wrap to the width given to the layout
+  bool markup = false;   // parse colour markup
+  float lineSpacing = 1; // multiplier of the line height
+};
+
+// One run of glyphs of one face and one colour on a line.
+struct GlyphRun {
+  int face = -1;        // -1: fixed metric, nothing to draw with
+  std::string utf8;
+  float x = 0;          // from the line's left edge
+  float yOffset = 0;    // from the line's top to the top of this face's glyph box
+  float width = 0;
+  Color color;
+};
+
+struct TextLine {
+  std::vector<GlyphRun> runs;
+  float width = 0;  // without trailing spaces
+  float y = 0;      // top of the line from the top of the text
+};
+
+struct TextLayout {
+  std::vector<TextLine> lines;
+  float width = 0;       // widest line
+  float height = 0;      // all lines
+  float lineHeight = 0;
+  float fontSize = 0;
+  // Top-left of line `i` when the text is placed in `rect` (y down) with `alignment`.
+  Vector2 LineOrigin(size_t i, const Rect& rect, TextAnchor alignment) const;
+};
+
+// Lays out `text` at `style.fontSize`. With `style.wrap` and `maxWidth` > 0 lines are broken
+// to fit: Latin and Cyrillic at spaces (a word longer than the width is broken between
+// characters), CJK and Thai between any two characters. "\n" always breaks.
+TextLayout LayoutText(std::string_view text, const TextStyle& style, float maxWidth = 0);
+
+// Preferred size without wrapping (width of the widest line, height of all lines).
+Vector2 PreferredTextSize(std::string_view text, const TextStyle& style);
+// Height needed when wrapped to `width`.
+float PreferredTextHeight(std::string_view text, const TextStyle& style, float width);
+
+}  // namespace eng

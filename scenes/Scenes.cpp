@@ -3,6 +3,8 @@
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
 #include "core/ScenesLoader.h"
+#include "platform/ui/UiTestTools.h"
+#include "scenes/StartPanels.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "ui/UICore.h"
@@ -17,22 +19,9 @@ void buildFirst(eng::Scene&) {
   sdk->AddComponent<NudSDKManager>();
 
   GameObject* coreObj = GameObject::Create("Core");
-  GameObject* canvas = GameObject::Create("StartCanvas", coreObj->transform());
-  GameObject* userPanel = GameObject::Create("UserPanel", canvas->transform());
-  userPanel->SetActive(false);
-  GameObject* privacy = GameObject::Create("PrivacyPanel", canvas->transform());
-  privacy->SetActive(false);
-  GameObject::Create("AcceptButton", privacy->transform());
-  GameObject::Create("PrivacyLinkButton", privacy->transform());
-  GameObject::Create("QuitButton", privacy->transform());
-  GameObject* permissions = GameObject::Create("PermissionsPanel", canvas->transform());
-  permissions->SetActive(false);
-  GameObject::Create("PermissionsButton", permissions->transform());
-  // Core wakes last, with its panels in place.
+  // Core wakes once its panels are in place (the whole scene wakes after it is built).
   auto* core = coreObj->AddComponent<Core>();
-  core->UserPanel = userPanel;
-  core->privacyPanel = privacy;
-  core->Permissions = permissions;
+  BuildStartPanels(*coreObj, *core);
 }
 
 // "Preload": the persistent UI root.
@@ -57,15 +46,14 @@ void RegisterAllScenes() {
 bool AutoAnswerStartPanels() {
   Core* core = Core::Instance.get();
   if (!core) return false;
-  if (core->privacyPanel && core->privacyPanel->activeSelf()) {
-    eng::Log::Info("Headless: accepting the privacy panel");
-    core->UserAccect();
+  // Through the real buttons, as a player's tap would.
+  if (core->privacyPanel && core->privacyPanel->activeInHierarchy() && eng::uitest::Click(kAcceptButtonPath)) {
+    eng::Log::Info("Headless: accepted the privacy panel");
     return true;
   }
-  if (core->Permissions && core->Permissions->activeSelf()) {
-    eng::Log::Info("Headless: pressing the permissions button");
-    core->Permissions->SetActive(false);
-    core->PermissionsButton();
+  if (core->Permissions && core->Permissions->activeInHierarchy() && !core->preloadStarted() &&
+      eng::uitest::Click(kPermissionsButtonPath)) {
+    eng::Log::Info("Headless: pressed the permissions button");
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include "scenes/Scenes.h"
 #include "core/Core.h"
 #include "ui/UICore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace kvtest {
 
@@ -15,6 +16,7 @@ GameHarness::GameHarness(HarnessOptions opt) : EngineHarness(opt) {
   eng::PlayerPrefs::Open(dataDir());
   eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
   eng::Resources::ClearCache();
+  eng::UiSystem::Install();
   Kelvane::RegisterAllScenes();
 }
 

@@ -5,6 +5,8 @@
 #include "core/GlobalEvents.h"
 #include "core/ScenesLoader.h"
 #include "harness/GameHarness.h"
+#include "platform/ui/UiTestTools.h"
+#include "scenes/StartPanels.h"
 #include "match/GameCore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
@@ -31,12 +33,14 @@ TEST(StartUp, FirstStartShowsPrivacyAfterOneSecondAndEndsInTheTutorial) {
   h.RunSeconds(3);
   EXPECT_EQ(h.ActiveScene(), "First");
   EXPECT_FALSE(eng::PlayerPrefs::HasKey("FirstPlay"));
-  Core::Instance->UserAccect();
+  ASSERT_TRUE(eng::uitest::IsShown(kAcceptButtonPath));
+  ASSERT_TRUE(eng::uitest::Screenshot("/tmp/privacy.png"));
+  ASSERT_TRUE(eng::uitest::Click(kAcceptButtonPath));
   EXPECT_FALSE(panelShown(Core::Instance->privacyPanel));
   EXPECT_TRUE(panelShown(Core::Instance->Permissions));
   EXPECT_FALSE(eng::PlayerPrefs::HasKey("FirstPlay"));
-  Core::Instance->PermissionsButton();
-  Core::Instance->PermissionsButton();  // a second press starts no second preload
+  ASSERT_TRUE(eng::uitest::Click(kPermissionsButtonPath));
+  EXPECT_TRUE(eng::uitest::Click(kPermissionsButtonPath));  // a second press starts no second preload
   EXPECT_EQ(eng::PlayerPrefs::GetInt("FirstPlay"), 1);
   ASSERT_TRUE(h.RunUntil([&] { return h.ActiveScene() == "Level1"; }, 15, "the tutorial scene"));
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::IO);

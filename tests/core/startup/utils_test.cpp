@@ -78,3 +78,35 @@ TEST(WeightedChoice, OnlyPositiveWeightsAreChosen) {
   std::vector<W> none;
   EXPECT_EQ(WeightedRandomization::Choose(none), nullptr);
 }
+
+#include "core/SmallComponents.h"
+#include "platform/ui/Graphic.h"
+
+TEST(ImageSpriteAnimationTest, SwitchesEvery30Or31FramesAtTwoPerSecondAndIgnoresAnEmptyList) {
+  kvtest::EngineHarness h;
+  eng::GameObject* go = eng::GameObject::Create("Anim");
+  auto* img = go->AddComponent<eng::Image>();
+  go->SetActive(false);
+  auto* anim = go->AddComponent<ImageSpriteAnimation>();
+  anim->fps = 2;
+  anim->maskSprites = {"a", "b", "c"};
+  go->SetActive(true);
+  std::vector<int64_t> switches;
+  std::string last = img->sprite;
+  for (int i = 0; i < 200; ++i) {
+    h.RunFrames(1);
+    if (img->sprite != last) {
+      switches.push_back(eng::Time::frameCount());
+      last = img->sprite;
+    }
+  }
+  ASSERT_GE(switches.size(), 4u);
+  for (size_t i = 1; i < switches.size(); ++i) {
+    int64_t gap = switches[i] - switches[i - 1];
+    EXPECT_TRUE(gap == 30 || gap == 31) << gap;
+  }
+  eng::GameObject* empty = eng::GameObject::Create("Empty");
+  empty->AddComponent<eng::Image>();
+  empty->AddComponent<ImageSpriteAnimation>();
+  EXPECT_TRUE(h.RunFrames(5));
+}

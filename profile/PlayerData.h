@@ -1,34 +1,232 @@
 #pragma once
-// The one player record (start-up hook: the record's parts come with their own code).
+// The one player record: name, balance record, inventory and the legacy parts kept only so that
+// older saves and backend copies can be migrated; the money, experience, skin and arena rules;
+// the change protocol; and the local save file.
+//
+// Change protocol: every completed change ends with CallOnChanged(field), which lists the
+// field's name once in the persistent changed-field list (preference "changedFields", joined
+// with ","), adds 1 to the version and raises OnChanged. The upload sends the parts the list
+// names (GetDict).
+//
+// Local save: the file "debug_symbols" in the data directory holds the whole record as JSON,
+// enciphered with StringCipher, as Base64 text. Serialising, enciphering, deciphering and
+// parsing run on the main thread; reading and writing the file each run on a worker thread.
+// - At most one write runs at a time. A save asked for while one runs is not dropped: one
+//   pending save is kept and written, with the record as it is then, as soon as the running
+//   write has ended (checked at the start of every frame, and by FlushLocalSave).
+// - Saves asked for while the start-up load runs are held and written once it has ended, so a
+//   write never races the read.
+// - The file is replaced atomically (temporary file in the same folder, flushed, renamed); a
+//   failed write is logged and the previous file stays.
+// - A file that this run's load did not take into the record (it could not be read, deciphered
+//   or parsed, the read did not end in time, or no load ran) is kept aside as
+//   "debug_symbols.bad-<UTC stamp>" by the first save of the run, before the new file replaces
+//   it; it is never written over. (It gets a second name first, so at no moment is there no
+//   save file.)
+//
+// Everything here runs on the main thread; workers only see finished bytes and a path, and
+// publish their state through atomics (release on the worker, acquire on the main thread).
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "data/DataCommon.h"
+#include "data/GameData.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Json.h"
+#include "profile/PlayerBalance.h"
+#include "profile/PlayerEquipment.h"
+#include "profile/QuestsProgress.h"
 
 namespace Kelvane {
 
+// The coarse change categories, stored by name in the changed-field list.
 enum class PlayerDataField : int { None = 0, PlayerName = 1, Depricated1 = 2, Equip = 3, Depricated2 = 4, Balance = 5 };
+
+// "None", "PlayerName", "Depricated1", "Equip", "Depricated2", "Balance"; "" for other values.
+const char* PlayerDataFieldName(PlayerDataField field);
+std::optional<PlayerDataField> PlayerDataFieldFromName(std::string_view name);
+
+// What an upload sends: backend key to JSON text, and the listed parts that could not be
+// included (their names stay in the changed-field list).
+struct PlayerDataUpload {
+  std::map<std::string, std::string> values;
+  std::vector<std::string> leftOut;
+  bool complete() const { return leftOut.empty(); }
+};
+
+class LocalSaveState;
 
 class PlayerData {
  public:
-  void SetDefaults() {}
-  void Init() {}
-  // Loads the local copy into this record; ends once loaded or given up.
-  eng::Routine LoadLocal();
-  void BalanceMigration() {}
-  void QuestsMigration() {}
-  void TimersMigration() {}
-  void StatsMigration() {}
-  void CheckLeagueComplete() {}
-  void OptimizeStats() {}
-  void StartupMigrations(const std::string& /*appVersion*/) {}
-  int64_t VersionNew() const { return version; }
-  void CallOnChanged(PlayerDataField field) { OnChanged.Invoke(field); }
-  // Raised after every completed change.
-  eng::Event<PlayerDataField> OnChanged;
-  int64_t version = 0;
-};
+  PlayerData();
+  ~PlayerData();
+  PlayerData(const PlayerData&) = delete;
+  PlayerData& operator=(const PlayerData&) = delete;
 
-inline eng::Routine PlayerData::LoadLocal() { co_await eng::WaitSeconds(1.0f); }
+  // ---- backend keys ----
+  static constexpr const char* PLAYER_NAME = "PlayerName";
+  static constexpr const char* CURRENT_SKIN = "CurrentSkin";
+  static constexpr const char* SKINS = "Skins";
+  static constexpr const char* EQUIPMENT = "Equipment";
+  static constexpr const char* QUESTS_PROGRESS = "QuestsProgress";
+  static constexpr const char* BALANCE = "Balance";
+  static constexpr const char* NEW_BALANCE = "NewBalance";
+  static constexpr const char* TIMERS = "Timers";
+  static constexpr const char* STATS = "Stats";
+  static constexpr const char* VERSION = "Version";
+
+  // The preference that keeps the changed-field list.
+  static constexpr const char* kChangedFieldsKey = "changedFields";
+  // The save file's name in the data directory.
+  static constexpr const char* kSaveFileName = "debug_symbols";
+  // Equipment JSON of this many characters or more is not uploaded.
+  static constexpr size_t kMaxEquipmentUploadChars = 4000;
+  // The content id CurrentWeapon answers when no weapon is worn.
+  static constexpr int kDefaultWeaponId = 24;
+  // The start-up load polls once a second, at most this many times.
+  static constexpr int kLoadPollSeconds = 3;
+
+  // ---- stored fields (JSON keys are the field names) ----
+  std::string PlayerName;
+  int CurrentSkin = 0;                          // legacy: moved into the balance record
+  std::optional<std::vector<int>> Skins;        // legacy
+  std::optional<PlayerEquipment> Equipment;     // the inventory and the worn slots
+  std::optional<Kelvane::QuestsProgress> QuestsProgress;  // legacy place of the quest progress
+  std::optional<PlayerBalance> Balance;         // legacy balance
+  std::optional<PlayerBalanceNew> BalanceSave;  // the current balance (reach it through NewBalance)
+  std::optional<PlayerTimers> Timers;           // legacy
+  std::optional<PlayerStats> Stats;             // legacy
+  int64_t Version = 0;                          // legacy version counter
+
+  // ---- not stored ----
+  // Raised after every completed change, on the caller's stack, subscribers in order.
+  eng::Event<PlayerDataField> OnChanged;
+  // False until Init has run once.
+  bool Initialized = false;
+
+  // ---- properties ----
+  // The balance record, created empty when missing (never null).
+  PlayerBalanceNew& NewBalance();
+  void SetNewBalance(PlayerBalanceNew balance) { BalanceSave = std::move(balance); }
+  int64_t VersionNew() { return NewBalance().v; }
+  void SetVersionNew(int64_t v) { NewBalance().v = v; }
+  // The weapon id of the worn weapon; kDefaultWeaponId without inventory or worn weapon.
+  int CurrentWeapon() const;
+
+  // ---- life cycle ----
+  // Fresh values: name "玩家", a new balance record (level 0, experience 0, version 0), an empty
+  // inventory. Legacy parts stay as they are.
+  void SetDefaults();
+  // Creates the inventory and its list when missing; sets Initialized.
+  void Init();
+  // Copies the stored parts of `from` into this record (the balance record is created when
+  // `from` has none). Subscribers, Initialized, the save state and the changed-field list stay.
+  void CopyPlayerFrom(PlayerData& from);
+
+  // ---- migrations (each safe to run any number of times) ----
+  void BalanceMigration();
+  // Start-up steps between the balance migration and the quests migration:
+  void RemoveDuplicateSkins();                         // owned skins without repeats, order kept
+  void WriteAppVersion(const std::string& appVersion);  // "vv"
+  void OptimizeEquipment();                            // OptimizeItems, OptimizeIds, CheckCurrentEquip
+  // The three steps above, in that order.
+  void StartupMigrations(const std::string& appVersion);
+  void QuestsMigration();
+  void TimersMigration();
+  void StatsMigration();
+  void OptimizeStats();
+
+  // ---- change protocol ----
+  void CallOnChanged(PlayerDataField field);
+  // The live changed-field list (loaded from the preference on first use).
+  std::vector<std::string>& GetChangedFields();
+  // After an upload: empties the list and deletes the preference, except that "Equip" stays
+  // listed while the inventory is too large to upload (it has not been sent).
+  void ResetChangedFields();
+  // Empties the list and deletes the preference, whatever it holds (progress reset).
+  void ClearChangedFields();
+  // The upload map, or nullopt when no change is listed. "NewBalance" when "Balance" is listed;
+  // "Equipment" when "Equip" is listed and its JSON is shorter than kMaxEquipmentUploadChars
+  // (a longer one is logged and reported in leftOut).
+  std::optional<PlayerDataUpload> GetUpload();
+  std::optional<std::map<std::string, std::string>> GetDict();
+
+  // ---- money ----
+  int64_t GetMoney(MoneyType type);
+  void AddMoney(MoneyType type, int64_t number, std::string_view source = {}, std::string_view item = {});
+  bool EnoughMoney(MoneyType type, int64_t number);
+  bool EnoughMoney(const Price& price) { return EnoughMoney(price.priceType, price.priceValue); }
+  bool SpendMoney(MoneyType type, int64_t number, std::string_view source = {}, std::string_view item = {});
+  bool SpendMoney(const Price& price, std::string_view source = {}, std::string_view item = {}) {
+    return SpendMoney(price.priceType, price.priceValue, source, item);
+  }
+  bool SpendFreeMoney(const Price& price, std::string_view source = {}, std::string_view item = {}) {
+    return SpendMoney(price.priceType, 0, source, item);
+  }
+
+  // ---- skins ----
+  bool HasSkin(int skinId);
+  void ChooseSkin(int skinId);
+  void UnlockSkin(int skinId, std::string_view source = {});
+
+  // ---- experience ----
+  void AddExp(int number);
+  std::vector<LevelUpReward> GetNextLevelRewards();
+
+  // ---- arenas and leagues (current league of the campaign in Core::GameData) ----
+  bool CompleteArana(int arenaId);
+  bool CheckLeagueComplete();
+  bool IsArenaComplete(int arenaId);
+  bool IsArenaComplete(int arenaId, int leagueId);
+  // An arena the current league lacks is not unlocked.
+  bool IsArenaUnlocked(int arenaId);
+  // 0 for a world the current league lacks.
+  int CompleteArenasNumber(int worldId);
+
+  // ---- screens the record opens (set by the interface; empty hooks do nothing) ----
+  // The level-up popup, with the values from before the gain.
+  static inline std::function<void(int level, int exp, int gained, int target)> ShowLevelUp;
+  // The reward popup; left empty while the interface does not exist yet.
+  static inline std::function<void(const Reward&)> ShowRewardPopup;
+
+  // ---- local save ----
+  // The save file's path in the data directory.
+  static std::string SaveFilePath();
+  // Writes the record to the save file on a worker thread; returns at once (see above).
+  void SaveLocal();
+  // Start-up load: reads the file on a worker thread, polls once a second (at least 1, at most
+  // kLoadPollSeconds seconds) and copies a readable record into this one. Errors are logged;
+  // the record then keeps its values.
+  eng::Routine LoadLocal();
+  bool IsSaveRunning() const;
+  bool IsSavePending() const;
+  bool IsLoading() const;
+  // Blocks until the running write and any pending save have been written (or given up).
+  void FlushLocalSave();
+  // Drops a pending save, waits for a running write and deletes the save file (progress reset).
+  void DeleteLocalSave();
+  // The file's content for this record (JSON enciphered); throws on a cipher failure.
+  std::string ToSaveText();
+  // Deciphers and parses a file's content into `into` (a fresh record); false with the reason.
+  static bool ParseSaveText(std::string_view text, PlayerData& into, std::string* error = nullptr);
+
+  KV_JSON(PlayerData, PlayerName, CurrentSkin, Skins, Equipment, QuestsProgress, Balance, BalanceSave, Timers, Stats,
+          Version)
+
+ private:
+  friend class LocalSaveState;
+  void LoadChangedFields();
+  void StoreChangedFields();
+  bool EquipmentTooLargeToUpload(size_t* length = nullptr);
+
+  std::optional<std::vector<std::string>> changedFields_;
+  std::shared_ptr<LocalSaveState> save_;
+};
 
 }  // namespace Kelvane

@@ -3,6 +3,7 @@
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
 #include "core/ScenesLoader.h"
+#include "profile/ResetProcess.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
 #include "platform/engine/Log.h"
@@ -37,7 +38,8 @@ void RegisterAllScenes() {
   eng::SceneManager::Register(ScenesLoader::First, buildFirst);
   eng::SceneManager::Register(ScenesLoader::Preload, buildPreload);
   eng::SceneManager::Register(ScenesLoader::Lobby, buildChecked);
-  eng::SceneManager::Register(ScenesLoader::ResetScene, [](eng::Scene&) {});
+  eng::SceneManager::Register(ScenesLoader::ResetScene,
+                              [](eng::Scene&) { GameObject::Create("ResetProcess")->AddComponent<ResetProcess>(); });
   for (const std::string& level : ScenesLoader::GameLevels()) eng::SceneManager::Register(level, buildChecked);
   for (const char* arena : {"Arena_A", "Arena_B", "Arena_C", "Arena_D", "Arena_E", "Arena_F"})
     eng::SceneManager::Register(arena, buildChecked);

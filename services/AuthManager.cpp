@@ -1,6 +1,7 @@
 #include "services/AuthManager.h"
 
 #include "core/Core.h"
+#include "profile/PlayerData.h"
 
 namespace Kelvane {
 
@@ -12,6 +13,9 @@ void AuthManager::Authenticate() {
 }
 
 void AuthManager::SavePlayerData() {
+  // The local write runs on its own worker thread and queues itself behind a running write;
+  // with no backend login there is nothing to upload, so the save's work ends here.
+  Core::Player.SaveLocal();
   if (Core::Instance) Core::Instance->SaveFinished();
 }
 

@@ -1,0 +1,247 @@
+#include "profile/LocalSave.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/device/AtomicFile.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "profile/PlayerData.h"
+#include "profile/StringCipher.h"
+
+namespace Kelvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Temporary files of writes that a killed process left behind ("<path>.tmp-<pid>"); those of this
+// process are left to the write that owns them.
+void RemoveStaleTemporaries(const std::string& path) {
+  std::error_code ec;
+  fs::path p(path);
+  const std::string prefix = p.filename().string() + ".tmp-";
+  const std::string own = prefix + std::to_string(::getpid());
+  for (const auto& entry : fs::directory_iterator(p.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name != own) fs::remove(entry.path(), ec);
+  }
+}
+
+// Keeps the file at `path` under "<path>.bad-<UTC stamp>[-n]" before it is replaced. A second
+// name (hard link) is made, so the file never disappears from `path` before the new one is
+// renamed over it; where links are not possible the file is renamed aside instead.
+bool KeepAside(const std::string& path, std::string* keptAs) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  const std::string base = path + ".bad-" + stamp;
+  for (int n = 0; n < 1000; ++n) {
+    std::string target = n == 0 ? base : base + "-" + std::to_string(n);
+    if (::link(path.c_str(), target.c_str()) == 0) {
+      *keptAs = target;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  return eng::SetAside(path, keptAs);
+}
+
+}  // namespace
+
+// ---- ThreadSaver --------------------------------------------------------------------------------
+
+ThreadSaver::~ThreadSaver() { Join(); }
+
+void ThreadSaver::Join() {
+  if (_thread.joinable()) _thread.join();
+}
+
+void ThreadSaver::Save(std::string path, std::string bytes, bool setAsideFirst) {
+  Join();
+  outcome_.store(Outcome::Running, std::memory_order_relaxed);
+  _threadRunning.store(true, std::memory_order_release);
+  try {
+    _thread = std::thread([this, path = std::move(path), bytes = std::move(bytes), setAsideFirst] {
+      ThreadedWork(path, bytes, setAsideFirst);
+    });
+  } catch (const std::exception& e) {
+    outcome_.store(Outcome::WriteFailed, std::memory_order_relaxed);
+    _threadRunning.store(false, std::memory_order_release);
+    eng::Log::Error(std::string("Cannot start the save writer: ") + e.what());
+  }
+}
+
+void ThreadSaver::ThreadedWork(const std::string& path, const std::string& bytes, bool setAsideFirst) {
+  Outcome result = Outcome::Written;
+  bool write = true;
+  if (setAsideFirst && FileExists(path)) {
+    std::string movedTo;
+    if (KeepAside(path, &movedTo)) {
+      eng::Log::Warning("The save file that was not loaded is kept as " + movedTo);
+    } else {
+      eng::Log::Error("The save file that was not loaded could not be set aside; it is not written over");
+      result = Outcome::SetAsideFailed;
+      write = false;
+    }
+  }
+  if (write) {
+    std::string err;
+    if (!eng::WriteFileAtomic(path, bytes, &err)) {
+      eng::Log::Error("Cannot write the save file: " + err);
+      result = Outcome::WriteFailed;
+    }
+  }
+  outcome_.store(result, std::memory_order_relaxed);
+  _threadRunning.store(false, std::memory_order_release);
+}
+
+// ---- ThreadLoader -------------------------------------------------------------------------------
+
+ThreadLoader::~ThreadLoader() {
+  if (!_thread.joinable()) return;
+  if (running()) _thread.detach();  // the worker keeps its own share of the result
+  else _thread.join();
+}
+
+void ThreadLoader::Load(std::string path) {
+  shared_->_threadRunning.store(true, std::memory_order_release);
+  auto shared = shared_;
+  try {
+    _thread = std::thread([shared, path = std::move(path)] { ThreadedWork(path, *shared); });
+  } catch (...) {
+    shared_->outcome = Outcome::ReadFailed;
+    shared_->_threadRunning.store(false, std::memory_order_release);
+    throw;
+  }
+}
+
+void ThreadLoader::ThreadedWork(const std::string& path, Shared& shared) {
+  try {
+    RemoveStaleTemporaries(path);
+    if (!FileExists(path)) {
+      shared.outcome = Outcome::NoFile;
+    } else if (auto text = eng::ReadFile(path)) {
+      shared.result = std::move(*text);
+      shared.outcome = Outcome::Read;
+    } else {
+      shared.outcome = Outcome::ReadFailed;
+    }
+  } catch (...) {
+    shared.outcome = Outcome::ReadFailed;
+  }
+  shared._threadRunning.store(false, std::memory_order_release);
+}
+
+// ---- LocalSaveState -----------------------------------------------------------------------------
+
+LocalSaveState::~LocalSaveState() {
+  if (pumpHook_ && pumpEngine_ && pumpEngine_ == eng::Engine::Current()) pumpEngine_->RemoveHook(pumpHook_);
+  if (saver_) saver_->Join();
+}
+
+void LocalSaveState::RequestSave() {
+  Pump();
+  if (loading_ || running()) {
+    pending_ = true;
+    EnsurePump();
+    return;
+  }
+  StartWrite();
+}
+
+void LocalSaveState::FinishSaver() {
+  if (!saver_ || saver_->running()) return;
+  saver_->Join();
+  if (saver_->outcome() == ThreadSaver::Outcome::SetAsideFailed) fileOwned_ = false;
+}
+
+void LocalSaveState::Pump() {
+  FinishSaver();
+  if (pending_ && !loading_ && !running()) {
+    pending_ = false;
+    StartWrite();
+  }
+}
+
+void LocalSaveState::StartWrite() {
+  std::string bytes;
+  try {
+    bytes = owner_->ToSaveText();
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("Cannot save the player record: ") + e.what());
+    return;
+  }
+  const bool setAsideFirst = !fileOwned_;
+  fileOwned_ = true;
+  if (!saver_) saver_ = std::make_unique<ThreadSaver>();
+  else saver_->Join();
+  saver_->Save(PlayerData::SaveFilePath(), std::move(bytes), setAsideFirst);
+}
+
+void LocalSaveState::Flush() {
+  for (int round = 0; round < 2; ++round) {
+    if (saver_) saver_->Join();
+    FinishSaver();
+    if (pending_ && !loading_) {
+      pending_ = false;
+      StartWrite();
+    }
+  }
+  if (saver_) saver_->Join();
+  FinishSaver();
+}
+
+void LocalSaveState::DeleteFile() {
+  pending_ = false;
+  if (saver_) saver_->Join();
+  FinishSaver();
+  std::error_code ec;
+  const std::string path = PlayerData::SaveFilePath();
+  fs::remove(path, ec);
+  if (ec) eng::Log::Error("Cannot delete the save file: " + ec.message());
+  else fileOwned_ = true;  // nothing left to protect
+}
+
+void LocalSaveState::EndLoad(bool adopted) {
+  loading_ = false;
+  fileOwned_ = adopted;
+  Pump();
+}
+
+void LocalSaveState::EnsurePump() {
+  eng::Engine* engine = eng::Engine::Current();
+  if (!engine) return;  // without frames, pending saves go out with the next save or a flush
+  if (pumpHook_ && pumpEngine_ == engine) return;
+  std::weak_ptr<LocalSaveState> weak = weak_from_this();
+  auto hookId = std::make_shared<int>(0);
+  pumpHook_ = engine->AddHook(eng::EnginePhase::Input, [weak, hookId] {
+    if (auto s = weak.lock()) s->Pump();
+    else if (auto* e = eng::Engine::Current()) e->RemoveHook(*hookId);
+  });
+  *hookId = pumpHook_;
+  pumpEngine_ = engine;
+  // An engine that shuts down takes its hooks along; forget ours so the next engine gets one.
+  engine->AddHook(eng::EnginePhase::Shutdown, [weak, engine] {
+    if (auto s = weak.lock())
+      if (s->pumpEngine_ == engine) {
+        s->pumpEngine_ = nullptr;
+        s->pumpHook_ = 0;
+      }
+  });
+}
+
+}  // namespace Kelvane

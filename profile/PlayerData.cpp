@@ -1,0 +1,544 @@
+#include "profile/PlayerData.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/Core.h"
+#include "data/WorldsData.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "profile/LocalSave.h"
+#include "profile/StringCipher.h"
+
+namespace Kelvane {
+
+namespace {
+
+constexpr const char* kFieldNames[] = {"None", "PlayerName", "Depricated1", "Equip", "Depricated2", "Balance"};
+
+template <typename T>
+void RemoveDuplicates(std::vector<T>& list) {
+  std::vector<T> out;
+  out.reserve(list.size());
+  for (auto& v : list)
+    if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  list = std::move(out);
+}
+
+bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+const GameData* Data() { return Core::GameData.get(); }
+
+}  // namespace
+
+const char* PlayerDataFieldName(PlayerDataField field) {
+  int i = static_cast<int>(field);
+  if (i < 0 || i >= static_cast<int>(std::size(kFieldNames))) return "";
+  return kFieldNames[i];
+}
+
+std::optional<PlayerDataField> PlayerDataFieldFromName(std::string_view name) {
+  for (int i = 0; i < static_cast<int>(std::size(kFieldNames)); ++i)
+    if (name == kFieldNames[i]) return static_cast<PlayerDataField>(i);
+  return std::nullopt;
+}
+
+PlayerData::PlayerData() : save_(std::make_shared<LocalSaveState>(this)) {}
+PlayerData::~PlayerData() = default;
+
+// ---- properties ---------------------------------------------------------------------------------
+
+PlayerBalanceNew& PlayerData::NewBalance() {
+  if (!BalanceSave) BalanceSave.emplace();
+  return *BalanceSave;
+}
+
+int PlayerData::CurrentWeapon() const {
+  if (!Equipment) return kDefaultWeaponId;
+  auto id = Equipment->GetContentId(Equipment->wep);
+  return id ? *id : kDefaultWeaponId;
+}
+
+// ---- life cycle ---------------------------------------------------------------------------------
+
+void PlayerData::SetDefaults() {
+  PlayerName = "玩家";
+  BalanceSave = PlayerBalanceNew{};
+  BalanceSave->lv = 0;
+  BalanceSave->e = 0;
+  Equipment = PlayerEquipment{};
+}
+
+void PlayerData::Init() {
+  if (!Equipment) Equipment.emplace();
+  Equipment->Init();
+  Initialized = true;
+}
+
+void PlayerData::CopyPlayerFrom(PlayerData& from) {
+  PlayerName = from.PlayerName;
+  CurrentSkin = from.CurrentSkin;
+  Skins = from.Skins;
+  QuestsProgress = from.QuestsProgress;
+  Balance = from.Balance;
+  Timers = from.Timers;
+  Stats = from.Stats;
+  Equipment = from.Equipment;
+  BalanceSave = from.NewBalance();
+  Version = from.Version;
+}
+
+// ---- migrations ---------------------------------------------------------------------------------
+
+void PlayerData::BalanceMigration() {
+  if (!Balance) return;
+  PlayerBalanceNew& b = NewBalance();
+  if (b.m != 0) return;
+  const PlayerBalance& old = *Balance;
+  b.sm += old.sm;
+  b.hm += old.hm;
+  b.k1 += old.k1;
+  b.k2 += old.k2;
+  b.lv = old.lv;
+  b.e = old.exp;
+  b.i = old.inst;
+  if (old.NoAds()) b.na = 1;
+  if (old.NoAds2()) b.c = 1;
+  if (old.lfrt > b.y) b.y = old.lfrt;
+  if (old.lvrt > b.x) b.x = old.lvrt;
+  if (old.vip == 1) b.z = 1;
+  b.a = old.completeAranas;
+  b.l = old.currentLeague;
+  b.m = 1;
+  if (CurrentSkin != 0) b.cs = CurrentSkin;
+  if (Skins && !Skins->empty()) b.ss = Skins;
+  b.v = Version;
+  CurrentSkin = 0;
+  Skins.reset();
+  Balance.reset();
+  CallOnChanged(PlayerDataField::Balance);
+}
+
+void PlayerData::RemoveDuplicateSkins() { RemoveDuplicates(NewBalance().Skins()); }
+
+void PlayerData::WriteAppVersion(const std::string& appVersion) { NewBalance().vv = appVersion; }
+
+void PlayerData::OptimizeEquipment() {
+  if (!Equipment) return;
+  Equipment->OptimizeItems();
+  Equipment->OptimizeIds();
+  Equipment->CheckCurrentEquip();
+}
+
+void PlayerData::StartupMigrations(const std::string& appVersion) {
+  RemoveDuplicateSkins();
+  WriteAppVersion(appVersion);
+  OptimizeEquipment();
+}
+
+void PlayerData::QuestsMigration() {
+  if (!QuestsProgress) return;
+  NewBalance().q = std::move(*QuestsProgress);
+  QuestsProgress.reset();
+}
+
+void PlayerData::TimersMigration() {
+  if (!Timers) return;
+  NewBalance().Timers() = *Timers;  // all eight fields
+  Timers.reset();
+}
+
+void PlayerData::StatsMigration() {
+  if (!Stats) return;
+  PlayerStatsLight& s = NewBalance().Stats();
+  s.g = Stats->GamesPlayed;
+  s.a = Stats->Chest1Opened;
+  s.b = Stats->Chest2Opened;
+  s.p = Stats->purchasedProducts;
+  Stats.reset();
+  OptimizeStats();
+}
+
+void PlayerData::OptimizeStats() {
+  auto& p = NewBalance().Stats().p;
+  if (p) RemoveDuplicates(*p);
+}
+
+// ---- change protocol ----------------------------------------------------------------------------
+
+void PlayerData::LoadChangedFields() {
+  if (changedFields_) return;
+  changedFields_.emplace();
+  if (!eng::PlayerPrefs::HasKey(kChangedFieldsKey)) return;
+  // A key of another type reads as the default; two different defaults tell it apart.
+  std::string text = eng::PlayerPrefs::GetString(kChangedFieldsKey, "\x01");
+  bool readable = text == eng::PlayerPrefs::GetString(kChangedFieldsKey, "\x02");
+  std::vector<std::string> list;
+  if (readable && !text.empty()) {
+    size_t start = 0;
+    while (readable) {
+      size_t comma = text.find(',', start);
+      std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (!PlayerDataFieldFromName(piece)) readable = false;
+      else if (std::find(list.begin(), list.end(), piece) == list.end()) list.push_back(piece);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  if (!readable) {
+    eng::Log::Warning("The changed-field list could not be read; it starts empty");
+    eng::PlayerPrefs::DeleteKey(kChangedFieldsKey);
+    return;
+  }
+  *changedFields_ = std::move(list);
+}
+
+void PlayerData::StoreChangedFields() {
+  std::string joined;
+  for (size_t i = 0; i < changedFields_->size(); ++i) {
+    if (i) joined += ",";
+    joined += (*changedFields_)[i];
+  }
+  eng::PlayerPrefs::SetString(kChangedFieldsKey, joined);
+}
+
+std::vector<std::string>& PlayerData::GetChangedFields() {
+  LoadChangedFields();
+  return *changedFields_;
+}
+
+void PlayerData::CallOnChanged(PlayerDataField field) {
+  LoadChangedFields();
+  std::string name = PlayerDataFieldName(field);
+  if (!name.empty() && std::find(changedFields_->begin(), changedFields_->end(), name) == changedFields_->end()) {
+    changedFields_->push_back(name);
+    StoreChangedFields();
+  }
+  NewBalance().v += 1;
+  OnChanged.Invoke(field);
+}
+
+bool PlayerData::EquipmentTooLargeToUpload(size_t* length) {
+  size_t n = Equipment ? eng::ToJsonText(*Equipment).size() : 4;
+  if (length) *length = n;
+  return n >= kMaxEquipmentUploadChars;
+}
+
+void PlayerData::ResetChangedFields() {
+  LoadChangedFields();
+  const std::string equip = PlayerDataFieldName(PlayerDataField::Equip);
+  bool keepEquip = std::find(changedFields_->begin(), changedFields_->end(), equip) != changedFields_->end() &&
+                   EquipmentTooLargeToUpload();
+  changedFields_->clear();
+  if (keepEquip) {
+    changedFields_->push_back(equip);
+    StoreChangedFields();
+  } else {
+    eng::PlayerPrefs::DeleteKey(kChangedFieldsKey);
+  }
+}
+
+void PlayerData::ClearChangedFields() {
+  changedFields_.emplace();
+  eng::PlayerPrefs::DeleteKey(kChangedFieldsKey);
+}
+
+std::optional<PlayerDataUpload> PlayerData::GetUpload() {
+  LoadChangedFields();
+  if (changedFields_->empty()) return std::nullopt;
+  auto listed = [&](PlayerDataField f) {
+    return std::find(changedFields_->begin(), changedFields_->end(), PlayerDataFieldName(f)) != changedFields_->end();
+  };
+  PlayerDataUpload up;
+  if (listed(PlayerDataField::Balance)) up.values[NEW_BALANCE] = eng::ToJsonText(NewBalance());
+  if (listed(PlayerDataField::Equip)) {
+    std::string text = Equipment ? eng::ToJsonText(*Equipment) : std::string("null");
+    if (text.size() < kMaxEquipmentUploadChars) {
+      up.values[EQUIPMENT] = std::move(text);
+    } else {
+      eng::Log::Warning("The inventory is too large to upload (" + std::to_string(text.size()) +
+                        " characters); it stays listed as changed");
+      up.leftOut.push_back(PlayerDataFieldName(PlayerDataField::Equip));
+    }
+  }
+  return up;
+}
+
+std::optional<std::map<std::string, std::string>> PlayerData::GetDict() {
+  auto up = GetUpload();
+  if (!up) return std::nullopt;
+  return std::move(up->values);
+}
+
+// ---- money --------------------------------------------------------------------------------------
+
+int64_t PlayerData::GetMoney(MoneyType type) {
+  PlayerBalanceNew& b = NewBalance();
+  switch (type) {
+    case MoneyType::Soft: return b.sm;
+    case MoneyType::Hard: return b.hm;
+    case MoneyType::Key1: return b.k1;
+    case MoneyType::Key2: return b.k2;
+    default: return 0;
+  }
+}
+
+void PlayerData::AddMoney(MoneyType type, int64_t number, std::string_view, std::string_view) {
+  PlayerBalanceNew& b = NewBalance();
+  switch (type) {
+    case MoneyType::Soft: b.sm += number; break;
+    case MoneyType::Hard: b.hm += number; break;
+    case MoneyType::Key1: b.k1 += number; break;
+    case MoneyType::Key2: b.k2 += number; break;
+    default: break;  // Offer, Energy and unknown kinds store nothing
+  }
+  CallOnChanged(PlayerDataField::Balance);
+}
+
+bool PlayerData::EnoughMoney(MoneyType type, int64_t number) {
+  switch (type) {
+    case MoneyType::Soft:
+    case MoneyType::Hard:
+    case MoneyType::Key1:
+    case MoneyType::Key2: return GetMoney(type) >= number;
+    case MoneyType::Energy: return number <= 0;  // energy always reads 0
+    default: return false;
+  }
+}
+
+bool PlayerData::SpendMoney(MoneyType type, int64_t number, std::string_view, std::string_view) {
+  if (!EnoughMoney(type, number)) return false;
+  PlayerBalanceNew& b = NewBalance();
+  switch (type) {
+    case MoneyType::Soft: b.sm -= number; break;
+    case MoneyType::Hard: b.hm -= number; break;
+    case MoneyType::Key1: b.k1 -= number; break;
+    case MoneyType::Key2: b.k2 -= number; break;
+    case MoneyType::Energy: break;
+    default: return false;
+  }
+  CallOnChanged(PlayerDataField::Balance);
+  return true;
+}
+
+// ---- skins --------------------------------------------------------------------------------------
+
+bool PlayerData::HasSkin(int skinId) { return Contains(NewBalance().Skins(), skinId); }
+
+void PlayerData::ChooseSkin(int skinId) {
+  if (!HasSkin(skinId)) return;
+  NewBalance().cs = skinId;
+  CallOnChanged(PlayerDataField::Balance);
+}
+
+void PlayerData::UnlockSkin(int skinId, std::string_view) {
+  if (HasSkin(skinId)) return;
+  NewBalance().Skins().push_back(skinId);
+  CallOnChanged(PlayerDataField::Balance);
+}
+
+// ---- experience ---------------------------------------------------------------------------------
+
+void PlayerData::AddExp(int number) {
+  static const LevelsData kNoLevels;
+  const LevelsData& levels = Data() ? Data()->Levels : kNoLevels;
+  PlayerBalanceNew& b = NewBalance();
+  int target = levels.GetExpForLevel(b.lv + 1);
+  if (ShowLevelUp) ShowLevelUp(b.lv, b.e, number, target);
+  b.e += number;
+  while (b.e >= target) {
+    if (target <= 0) {
+      // A level that needs no experience would level up without end.
+      eng::Log::Error("The experience table asks " + std::to_string(target) + " for level " +
+                      std::to_string(b.lv + 1) + "; levelling stops");
+      break;
+    }
+    b.lv += 1;
+    b.e -= target;
+    target = levels.GetExpForLevel(b.lv + 1);
+  }
+  CallOnChanged(PlayerDataField::Balance);
+}
+
+std::vector<LevelUpReward> PlayerData::GetNextLevelRewards() {
+  std::vector<LevelUpReward> out;
+  if (!Data()) return out;
+  const int lv = NewBalance().lv;
+  for (const SkinData& skin : Data()->Skins) {
+    if (HasSkin(skin.id) || skin.price.priceType == MoneyType::Offer || lv >= skin.levelLock) continue;
+    LevelUpReward r;
+    r.level = skin.levelLock;
+    r.reward.type = RewardType::SkinUnlock;
+    r.reward.valueInt = skin.id;
+    r.reward.number = 0;
+    out.push_back(r);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const LevelUpReward& a, const LevelUpReward& b) { return a.level < b.level; });
+  return out;
+}
+
+// ---- arenas and leagues -------------------------------------------------------------------------
+
+bool PlayerData::CompleteArana(int arenaId) {
+  auto& done = NewBalance().completeAranas();
+  bool added = false;
+  if (!Contains(done, arenaId)) {
+    done.push_back(arenaId);
+    CheckLeagueComplete();
+    added = true;
+  }
+  CallOnChanged(PlayerDataField::Balance);
+  return added;
+}
+
+bool PlayerData::CheckLeagueComplete() {
+  if (!Data()) return false;
+  const WorldsData& worlds = Data()->Worlds;
+  PlayerBalanceNew& b = NewBalance();
+  const int leagues = static_cast<int>(worlds.leagues.size());
+  if (b.l < 0 || b.l >= leagues) return false;
+  const auto& done = b.completeAranas();
+  for (const WorldData& w : worlds.leagues[static_cast<size_t>(b.l)].worlds)
+    for (const ArenaData& a : w.arenas)
+      if (!Contains(done, a.id)) return false;
+  if (b.l + 1 >= leagues) return false;  // the last league stays as it is
+  b.l += 1;
+  b.completeAranas().clear();
+  if (ShowRewardPopup) {
+    Reward r;
+    r.type = RewardType::LeagueUnlock;
+    r.valueInt = b.l;
+    ShowRewardPopup(r);
+  }
+  CallOnChanged(PlayerDataField::Balance);
+  return true;
+}
+
+bool PlayerData::IsArenaComplete(int arenaId) { return Contains(NewBalance().completeAranas(), arenaId); }
+
+bool PlayerData::IsArenaComplete(int arenaId, int leagueId) {
+  const int current = NewBalance().l;
+  if (leagueId == current) return IsArenaComplete(arenaId);
+  return leagueId < current;
+}
+
+bool PlayerData::IsArenaUnlocked(int arenaId) {
+  if (!Data()) return false;
+  const ArenaData* arena = Data()->Worlds.GetArena(NewBalance().l, arenaId);
+  if (!arena) return false;
+  if (arena->unlockArenaId == 0) return true;
+  return IsArenaComplete(arena->unlockArenaId);
+}
+
+int PlayerData::CompleteArenasNumber(int worldId) {
+  if (!Data()) return 0;
+  const WorldData* world = Data()->Worlds.GetWorld(NewBalance().l, worldId);
+  if (!world) return 0;
+  int n = 0;
+  for (const ArenaData& a : world->arenas)
+    if (IsArenaComplete(a.id)) ++n;
+  return n;
+}
+
+// ---- local save ---------------------------------------------------------------------------------
+
+std::string PlayerData::SaveFilePath() { return eng::Device::DataPath(kSaveFileName); }
+
+std::string PlayerData::ToSaveText() { return StringCipher::Encrypt(eng::ToJsonText(*this), SavePassPhrase::Get()); }
+
+bool PlayerData::ParseSaveText(std::string_view text, PlayerData& into, std::string* error) {
+  std::string reason;
+  auto plain = StringCipher::TryDecrypt(text, SavePassPhrase::Get(), &reason);
+  if (!plain) {
+    if (error) *error = reason;
+    return false;
+  }
+  auto json = eng::JsonParse(*plain, &reason);
+  if (!json) {
+    if (error) *error = "the record is not JSON: " + reason;
+    return false;
+  }
+  if (!json->is_object()) {
+    if (error) *error = "the record is not a JSON object";
+    return false;
+  }
+  if (!eng::JsonTryRead(*json, into, &reason)) {
+    if (error) *error = "the record does not fit: " + reason;
+    return false;
+  }
+  return true;
+}
+
+void PlayerData::SaveLocal() { save_->RequestSave(); }
+bool PlayerData::IsSaveRunning() const { return save_->running(); }
+bool PlayerData::IsSavePending() const { return save_->pending(); }
+bool PlayerData::IsLoading() const { return save_->loading(); }
+void PlayerData::FlushLocalSave() { save_->Flush(); }
+void PlayerData::DeleteLocalSave() { save_->DeleteFile(); }
+
+namespace {
+// Ends the "load running" state however the routine ends (also when its host is destroyed).
+struct LoadScope {
+  std::shared_ptr<LocalSaveState> state;
+  bool ended = false;
+  ~LoadScope() {
+    if (!ended && state) state->AbortLoad();
+  }
+};
+}  // namespace
+
+eng::Routine PlayerData::LoadLocal() {
+  std::shared_ptr<LocalSaveState> state = save_;
+  // A write of this run ends before the file is read, so reader and writer never overlap.
+  // Saves asked for from here on are held until the load has ended.
+  while (state->running()) co_await eng::NextFrame();
+  LoadScope scope{state};
+  state->BeginLoad();
+  ThreadLoader loader;
+  bool started = true;
+  try {
+    loader.Load(SaveFilePath());
+  } catch (const std::exception& e) {
+    started = false;
+    eng::Log::Error(std::string("Cannot start reading the save file: ") + e.what());
+  }
+  int waited = 0;
+  do {
+    co_await eng::WaitSeconds(1.0f);
+    waited += 1;
+  } while (started && loader.running() && waited < kLoadPollSeconds);
+
+  bool adopted = false;
+  if (!started) {
+    adopted = false;
+  } else if (loader.running()) {
+    eng::Log::Warning("The save file was not read in time; the game goes on with a fresh record and keeps the file");
+  } else {
+    switch (loader.outcome()) {
+      case ThreadLoader::Outcome::NoFile: adopted = true; break;
+      case ThreadLoader::Outcome::ReadFailed: eng::Log::Error("Cannot read the save file"); break;
+      case ThreadLoader::Outcome::Read: {
+        const std::string& text = loader.result();
+        if (text.empty()) {
+          eng::Log::Warning("The save file is empty");
+          break;
+        }
+        PlayerData loaded;
+        std::string error;
+        if (ParseSaveText(text, loaded, &error)) {
+          CopyPlayerFrom(loaded);
+          adopted = true;
+        } else {
+          eng::Log::Error("Cannot load the save file: " + error);
+        }
+        break;
+      }
+      case ThreadLoader::Outcome::Running: break;
+    }
+  }
+  scope.ended = true;
+  state->EndLoad(adopted);
+}
+
+}  // namespace Kelvane

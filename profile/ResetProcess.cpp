@@ -1,0 +1,59 @@
+#include "profile/ResetProcess.h"
+
+#include <memory>
+
+#include "core/Core.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "profile/PlayerData.h"
+#include "services/AuthManager.h"
+
+namespace Kelvane {
+
+void ResetProcess::Start() { StartCoroutine(ResetRoutine()); }
+
+eng::Routine ResetProcess::ResetRoutine() {
+  stage_ = Stage::Requesting;
+  PlayerData& player = Core::Player;
+  // Shared with the backend's answer, which may come after this component is gone.
+  auto wait = std::make_shared<bool>(true);
+  if (AuthManager::IsClientLoggedIn() && RemoveBackendKeys) {
+    if (auto dict = player.GetDict(); dict && !dict->empty()) {
+      std::vector<std::string> keys;
+      for (const auto& [key, value] : *dict) keys.push_back(key);
+      RemoveBackendKeys(keys, [wait] { *wait = false; });
+    } else {
+      *wait = false;
+    }
+  } else {
+    *wait = false;
+  }
+
+  Core::DeleteAllPlayerPrefs();
+  player.ClearChangedFields();
+  player.DeleteLocalSave();
+
+  co_await eng::WaitSeconds(1.0f);
+  stage_ = Stage::WaitingForBackend;
+  const double waitStart = eng::Time::realtimeAsDouble();
+  while (*wait) {
+    if (eng::Time::realtimeAsDouble() - waitStart >= kBackendWaitLimit) {
+      eng::Log::Warning("The backend did not answer the reset in time; the reset goes on");
+      break;
+    }
+    co_await eng::NextFrame();
+  }
+
+  stage_ = Stage::Restoring;
+  player.SetDefaults();
+  if (auto* engine = eng::Engine::Current()) engine->DestroyAllObjectsExcept(gameObject());
+  // Handlers bound to the destroyed objects go now rather than at the next change.
+  player.OnChanged.DropDead();
+
+  stage_ = Stage::Restarting;
+  co_await eng::WaitSeconds(kFirstSceneDelay);
+  stage_ = Stage::Done;
+  eng::SceneManager::LoadScene("First");
+}
+
+}  // namespace Kelvane

@@ -8,7 +8,9 @@ namespace Kelvane {
 void AuthManager::Authenticate() {
   eng::Ref<AuthManager> self = this;
   Core::WaitFrameBefore(1, [self] {
-    if (self) self->OnAuthComplete.Invoke(false);
+    if (!self) return;
+    bool ok = LoginOverride ? LoginOverride() : false;
+    self->OnAuthComplete.Invoke(ok);
   });
 }
 

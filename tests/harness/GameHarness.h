@@ -19,6 +19,8 @@ struct HarnessOptions {
   int64_t startUtcTicks = 0;
   int localOffsetMinutes = 0;
   bool echoLog = false;
+  // Use this data directory instead of a fresh temporary one (a second run on one device).
+  std::string dataDir;
 };
 
 // A temporary directory removed (with its contents) when the object dies.
@@ -42,7 +44,7 @@ class EngineHarness {
 
   eng::Engine& engine() { return *engine_; }
   eng::LogCapture& log() { return *log_; }
-  const std::string& dataDir() const { return dataDir_->path(); }
+  const std::string& dataDir() const { return opt_.dataDir.empty() ? dataDir_->path() : opt_.dataDir; }
   float dt() const { return opt_.dt; }
 
   // Steps the engine; false (and a test failure) when the engine stopped on a fatal error.

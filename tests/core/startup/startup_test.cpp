@@ -220,3 +220,28 @@ TEST(Prefs, DeleteAllPlayerPrefsClearsTheListedKeys) {
   for (const char* k : {"fs", "rateus", "offer_time_7", "offer_agressive_99", "weutbev7tvbe33333333", "other"})
     EXPECT_FALSE(eng::PlayerPrefs::HasKey(k)) << k;
 }
+
+TEST(StartUp, AMergedRecordAboveVersion5SkipsTheTutorial) {
+  struct Case {
+    int64_t mergedVersion;
+    bool tutorial;
+  };
+  for (Case c : {Case{6, false}, Case{5, true}}) {
+    GameHarness h;
+    eng::PlayerPrefs::SetInt("FirstPlay", 1);  // no "fs": a first start on this device
+    AuthManager::LoginOverride = [c] {
+      Core::Player.SetVersionNew(c.mergedVersion);  // what the backend merge brings
+      return true;
+    };
+    ASSERT_TRUE(h.Start());
+    EXPECT_TRUE(Core::FirstLaunch);
+    if (c.tutorial) {
+      EXPECT_TRUE(h.RunUntil([&] { return h.ActiveScene() == "Level1"; }, 10, "the tutorial"));
+    } else {
+      EXPECT_TRUE(h.RunToLobby());
+      EXPECT_FALSE(Core::FirstLaunch);
+    }
+    EXPECT_TRUE(Core::connectedPlayfab);
+    AuthManager::LoginOverride = nullptr;
+  }
+}

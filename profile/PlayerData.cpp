@@ -1,5 +1,7 @@
 #include "profile/PlayerData.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -503,11 +505,17 @@ eng::Routine PlayerData::LoadLocal() {
     started = false;
     eng::Log::Error(std::string("Cannot start reading the save file: ") + e.what());
   }
+  auto wallStart = std::chrono::steady_clock::now();
   int waited = 0;
   do {
     co_await eng::WaitSeconds(1.0f);
     waited += 1;
   } while (started && loader.running() && waited < kLoadPollSeconds);
+  // The polls count game time; a headless run steps game time far faster than the disk reads,
+  // so a read still under way also gets up to the same bound in wall-clock time.
+  while (started && loader.running() &&
+         std::chrono::steady_clock::now() - wallStart < std::chrono::duration<double>(LoadWallClockLimit))
+    co_await eng::NextFrame();
 
   bool adopted = false;
   if (!started) {

@@ -91,6 +91,9 @@ class PlayerData {
   static constexpr int kDefaultWeaponId = 24;
   // The start-up load polls once a second, at most this many times.
   static constexpr int kLoadPollSeconds = 3;
+  // A read still under way after the polls also gets this much wall-clock time since the load
+  // began (game time can run far ahead of the disk in headless runs). Seconds.
+  static inline double LoadWallClockLimit = 3.0;
 
   // ---- stored fields (JSON keys are the field names) ----
   std::string PlayerName;

@@ -21,8 +21,9 @@ TEST(SaveAndReload, ABalanceChangeSurvivesARestart) {
     ASSERT_TRUE(h.Start());
     ASSERT_TRUE(h.RunToLobby());
     Core::Player.AddMoney(MoneyType::Soft, 1234567890123LL, "test");
-    ASSERT_TRUE(h.RunUntil([&] { return std::filesystem::exists(device.File("debug_symbols")); }, 5, "the save file"));
-    h.RunSeconds(0.5);
+    ASSERT_TRUE(h.RunUntil([] { return !Core::Instance->savePlayerDataRequest; }, 1, "the debounced save"));
+    Core::Player.FlushLocalSave();  // the write itself runs on its worker thread
+    EXPECT_TRUE(std::filesystem::exists(device.File("debug_symbols")));
   }
   int64_t kept = 0;
   {

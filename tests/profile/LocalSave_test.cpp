@@ -170,6 +170,11 @@ TEST_F(LocalSaveTest, UnreadableFileLogsKeepsTheFreshRecordAndIsSetAsideBeforeTh
 // storage that does not answer.
 TEST_F(LocalSaveTest, ASlowReadNeverLetsASaveOverwriteTheFile) {
   ASSERT_EQ(::mkfifo(SavePath().c_str(), 0600), 0);
+  struct WallLimit {
+    double old = PlayerData::LoadWallClockLimit;
+    WallLimit() { PlayerData::LoadWallClockLimit = 0.0; }  // give up on game time alone
+    ~WallLimit() { PlayerData::LoadWallClockLimit = old; }
+  } wallLimit;
   PlayerData p;
   p.SetDefaults();
   auto done = std::make_shared<bool>(false);

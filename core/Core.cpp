@@ -87,6 +87,7 @@ void Core::StartCoroutineGlobal(eng::Routine routine) {
 // ---- A. wake ---------------------------------------------------------------------------------
 
 void Core::Awake() {
+  Mox::UserInfo::StartLoad = true;  // the start panel's bar runs until start-up has loaded
   eng::Device::SetRunInBackground(false);
   eng::Application::SetRunInBackground(false);
   eng::Device::SetKeepScreenAwake(true);

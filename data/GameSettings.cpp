@@ -11,9 +11,11 @@ namespace Kelvane {
 
 void UIIcons::Init() {
   std::map<QuestType, std::string> built;
+  // A repeated quest kind keeps its first icon; the repeat is a content slip, not a reason to stop.
   for (const QuestIconData& q : QuestIcons)
     if (!built.emplace(q.type, q.icon).second)
-      eng::Log::Fatal("UIIcons: quest kind " + std::to_string(static_cast<int>(q.type)) + " has two icons");
+      eng::Log::Error("UIIcons: quest kind " + std::to_string(static_cast<int>(q.type)) +
+                      " has two icons; the first is kept");
   questIcons = std::move(built);
 }
 

@@ -6,6 +6,7 @@
 #include "profile/ResetProcess.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
+#include "scenes/ui/UIRoot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "ui/UICore.h"
@@ -29,6 +30,7 @@ void buildFirst(eng::Scene&) {
 void buildPreload(eng::Scene&) {
   GameObject* root = GameObject::Create("UICore");
   root->AddComponent<UICore>();
+  BuildUIRoot(*root);
 }
 
 void buildChecked(eng::Scene&) { GameObject::Create("CoreChecker")->AddComponent<CoreChecker>(); }

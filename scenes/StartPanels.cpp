@@ -59,7 +59,9 @@ class StartProgressBar : public eng::Behaviour {
   void Update() override {
     if (!bar) return;
     if (!Mox::UserInfo::StartLoad) {
+      // Start-up has loaded: the start panel goes away so the screens below take the taps.
       bar->SetFillAmount(1);
+      gameObject()->SetActive(false);
       return;
     }
     // Approaches the end without reaching it until start-up is done.

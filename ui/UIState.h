@@ -1,4 +1,5 @@
 #pragma once
+// The states of the UI state machine (the numbers are part of the game's vocabulary).
 namespace Kelvane {
 enum class UIState : int {
   Loading = 0, Lobby = 1, Game = 2, BankSoft = 3, BankHard = 4, Leaderboards = 5, Player = 6, Quests = 7,

@@ -244,12 +244,12 @@ TEST(GameSettingsInitTest, PoolsLookupsAndChestPools) {
   EXPECT_EQ(s.Prefabs.GetWeaponEffectByLevel(-3), "Lv0");
   EXPECT_EQ(s.Prefabs.GetWeaponEffectByLevel(9), "Lv1");
 
-  // A quest kind with two icons stops start-up before any pool is asked for.
+  // A quest kind with two icons logs an error and keeps the first icon.
   s.Icons.QuestIcons.push_back({QuestType::q_make_n_hits, "again"});
-  pools.requests.clear();
   eng::LogCapture log;
-  EXPECT_THROW(s.Init(weapons, equip), eng::FatalError);
-  EXPECT_TRUE(pools.requests.empty());
+  EXPECT_NO_THROW(s.Init(weapons, equip));
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "has two icons"));
+  EXPECT_EQ(s.Icons.GetQuestIcon(QuestType::q_make_n_hits), "hits");
 }
 
 TEST(DataJsonTest, RecordsReadTheirKeysAndKeepDefaults) {

@@ -1,0 +1,376 @@
+#include "scenes/ui/UIRoot.h"
+
+#include <string>
+
+#include "platform/ui/Animation.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Widgets.h"
+#include "ui/CloseButton.h"
+#include "ui/EquipTutorial.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/PopupSound.h"
+#include "ui/UIAdsLoading.h"
+#include "ui/UIBack.h"
+#include "ui/UIBank.h"
+#include "ui/UIChoosePerk.h"
+#include "ui/UIConfirmGameBonusAds.h"
+#include "ui/UICore.h"
+#include "ui/UIDailyBonus.h"
+#include "ui/UIEquip.h"
+#include "ui/UIEquipItem.h"
+#include "ui/UIEquipUpgrade.h"
+#include "ui/UIGDPR.h"
+#include "ui/UIGame.h"
+#include "ui/UIGameMenu.h"
+#include "ui/UIGameRewardsArena.h"
+#include "ui/UIGameWorlds.h"
+#include "ui/UIGeneralOffer.h"
+#include "ui/UIInputTutorial.h"
+#include "ui/UILeaderboards.h"
+#include "ui/UILevelProgressEffect.h"
+#include "ui/UILevelUp.h"
+#include "ui/UILifeForAds.h"
+#include "ui/UILoader.h"
+#include "ui/UILobby.h"
+#include "ui/UIMiner.h"
+#include "ui/UIMoneyButtons.h"
+#include "ui/UINextArenaAlert.h"
+#include "ui/UINoEnergy.h"
+#include "ui/UINoMoney.h"
+#include "ui/UINoMoneyHard.h"
+#include "ui/UIOffer.h"
+#include "ui/UIOpenCase.h"
+#include "ui/UIPerkInfo.h"
+#include "ui/UIPlayerLevel.h"
+#include "ui/UIPopupConfirm.h"
+#include "ui/UIPopupQuit.h"
+#include "ui/UIQuests.h"
+#include "ui/UIRateUs.h"
+#include "ui/UIRewardPopup.h"
+#include "ui/UISettings.h"
+#include "ui/UISkinInfo.h"
+#include "ui/UISkins.h"
+#include "ui/UITrophyRoad.h"
+#include "ui/UIUnlockVip.h"
+#include "ui/UIVip.h"
+
+namespace Kelvane {
+namespace {
+using eng::Color;
+using eng::GameObject;
+using eng::Vector2;
+
+// Look of the shared popups.
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kPanel{0.13f, 0.17f, 0.27f, 1};
+constexpr Color kPanelEdge{0.36f, 0.47f, 0.7f, 1};
+constexpr Color kYes{0.25f, 0.68f, 0.3f, 1};
+constexpr Color kNo{0.78f, 0.27f, 0.25f, 1};
+constexpr Color kNeutral{0.26f, 0.46f, 0.82f, 1};
+constexpr Color kTitle{1, 0.85f, 0.3f, 1};
+constexpr float kShowSeconds = 0.2f;
+
+GameObject* node(const char* name, GameObject* parent, Vector2 size, Vector2 pos = {}) {
+  GameObject* go = eng::CreateUiObject(name, parent, size);
+  eng::RectTransform::Of(go)->SetAnchoredPosition(pos);
+  return go;
+}
+
+GameObject* stretched(const char* name, GameObject* parent) {
+  GameObject* go = eng::CreateUiObject(name, parent);
+  eng::RectTransform::Of(go)->Stretch();
+  return go;
+}
+
+eng::Image* image(GameObject* go, Color c, std::string sprite = {}) {
+  auto* img = go->AddComponent<eng::Image>();
+  img->color = c;
+  img->sprite = std::move(sprite);
+  return img;
+}
+
+eng::Text* text(GameObject* go, int size, Color c, eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
+  auto* t = go->AddComponent<eng::Text>();
+  t->fontSize = size;
+  t->color = c;
+  t->alignment = align;
+  t->raycastTarget = false;
+  return t;
+}
+
+// A fixed label: the text of `key`, or the English `fallback` while the table lacks the key.
+eng::Text* label(GameObject* go, const char* key, const char* fallback, int size, Color c) {
+  eng::Text* t = text(go, size, c);
+  t->SetText(fallback);
+  auto* l = go->AddComponent<LocalizedLabel>();
+  l->key = key;
+  l->fallback = fallback;
+  return t;
+}
+
+eng::Button* button(const char* name, GameObject* parent, Vector2 size, Vector2 pos, Color c, const char* key,
+                    const char* fallback) {
+  GameObject* go = node(name, parent, size, pos);
+  image(go, c);
+  auto* b = go->AddComponent<eng::Button>();
+  GameObject* l = stretched("Label", go);
+  label(l, key, fallback, 30, Color::white());
+  return b;
+}
+
+// The two show clips: a fade for screens, a fade with a small zoom of `zoomPath` for popups.
+void addShowClips(GameObject* go, const std::string& zoomPath) {
+  auto* anim = go->AddComponent<eng::ClipAnimation>();
+  anim->playAutomatically = false;
+  eng::UiClip simple;
+  simple.name = UIBase::kSimpleShowClip;
+  simple.length = kShowSeconds;
+  simple.Track(eng::ClipProperty::Alpha, {{0, 0}, {kShowSeconds, 1}});
+  anim->AddClip(std::move(simple));
+  eng::UiClip popup;
+  popup.name = UIBase::kPopupShowClip;
+  popup.length = kShowSeconds;
+  popup.Track(eng::ClipProperty::Alpha, {{0, 0}, {kShowSeconds, 1}})
+      .Track(eng::ClipProperty::Scale, {{0, 0.85f, 0.85f, 1}, {kShowSeconds, 1, 1, 1}}, zoomPath);
+  anim->AddClip(std::move(popup));
+}
+
+struct ScreenLook {
+  UIBase::AnimationType anim = UIBase::AnimationType::Simple;
+  bool hideOnStart = true;
+  bool instaShow = false;
+};
+
+// A screen object named after its class, filling the canvas, with its canvas group and clips.
+template <typename T>
+T* screen(GameObject* canvas, const char* name, ScreenLook look = {}) {
+  GameObject* go = stretched(name, canvas);
+  go->AddComponent<eng::CanvasGroup>();
+  if (look.anim == UIBase::AnimationType::CanvasEnable) go->AddComponent<eng::Canvas>();
+  addShowClips(go, "Panel");
+  T* s = go->AddComponent<T>();
+  s->animType = look.anim;
+  s->hideOnStart = look.hideOnStart;
+  s->instaShow = look.instaShow;
+  return s;
+}
+
+template <typename T>
+T* popup(GameObject* canvas, const char* name) {
+  return screen<T>(canvas, name, {UIBase::AnimationType::Popup, true, false});
+}
+
+// The dimmed full-screen backdrop of a popup (it also keeps taps off what lies below).
+GameObject* backdrop(GameObject* screenObj) {
+  GameObject* bg = stretched("Background", screenObj);
+  image(bg, kDim);
+  return bg;
+}
+
+GameObject* panel(GameObject* screenObj, Vector2 size) {
+  GameObject* edge = node("Panel", screenObj, size + Vector2{8, 8});
+  image(edge, kPanelEdge);
+  GameObject* inner = stretched("Body", edge);
+  eng::RectTransform::Of(inner)->SetOffsetMin({4, 4});
+  eng::RectTransform::Of(inner)->SetOffsetMax({-4, -4});
+  image(inner, kPanel);
+  return edge;
+}
+
+void title(GameObject* panelObj, float y, const char* key, const char* fallback) {
+  label(node("Title", panelObj, {420, 60}, {0, y}), key, fallback, 38, kTitle);
+}
+
+// ---- the shared popups -------------------------------------------------------------------
+
+void buildQuit(GameObject* canvas) {
+  auto* quit = popup<UIPopupQuit>(canvas, "UIPopupQuit");
+  GameObject* go = quit->gameObject();
+  go->AddComponent<PopupSound>();
+  backdrop(go);
+  GameObject* p = panel(go, {440, 320});
+  title(p, 105, "quit_title", "Quit");
+  GameObject* msg = node("Message", p, {400, 100}, {0, 20});
+  label(msg, "quit_message", "Do you really want to leave the game?", 28, Color::white())->wrap = true;
+  quit->btnYes = button("BtnYes", p, {180, 80}, {-100, -100}, kYes, "yes", "Yes");
+  quit->btnNo = button("BtnNo", p, {180, 80}, {100, -100}, kNo, "no", "No");
+}
+
+void buildConfirm(GameObject* canvas) {
+  auto* confirm = popup<UIPopupConfirm>(canvas, "UIPopupConfirm");
+  GameObject* go = confirm->gameObject();
+  go->AddComponent<PopupSound>();
+  GameObject* bg = backdrop(go);
+  confirm->btnBackground = bg->AddComponent<eng::Button>();
+  confirm->btnBackground->transition = eng::Selectable::Transition::None;
+  GameObject* p = panel(go, {440, 320});
+  // The panel takes its own taps: only the dimmed part around it means "no".
+  GameObject* msg = node("Message", p, {400, 160}, {0, 50});
+  confirm->messageField = text(msg, 30, Color::white());
+  confirm->btnYes = button("BtnYes", p, {180, 80}, {-100, -100}, kYes, "yes", "Yes");
+  confirm->btnNo = button("BtnNo", p, {180, 80}, {100, -100}, kNo, "no", "No");
+}
+
+void closeControl(GameObject* p, Vector2 pos) {
+  eng::Button* b = button("BtnClose", p, {200, 80}, pos, kNeutral, "close", "Close");
+  b->gameObject()->AddComponent<CloseButton>();
+}
+
+void buildNoMoney(GameObject* canvas) {
+  auto* s = popup<UINoMoney>(canvas, "UINoMoney");
+  GameObject* go = s->gameObject();
+  go->AddComponent<PopupSound>();
+  backdrop(go);
+  GameObject* p = panel(go, {440, 360});
+  title(p, 125, "not_enough_coins", "Not enough coins");
+  image(node("Icon", p, {120, 120}, {0, 20}), Color::white(), "coin_big");
+  closeControl(p, {0, -120});
+}
+
+void buildNoMoneyHard(GameObject* canvas) {
+  auto* s = popup<UINoMoneyHard>(canvas, "UINoMoneyHard");
+  GameObject* go = s->gameObject();
+  go->AddComponent<PopupSound>();
+  backdrop(go);
+  GameObject* p = panel(go, {460, 520});
+  title(p, 205, "not_enough_gems", "Not enough gems");
+  eng::Ref<eng::Button>* packs[] = {&s->hard1Btn, &s->hard2Btn, &s->hard3Btn};
+  const char* names[] = {"Hard1", "Hard2", "Hard3"};
+  for (int i = 0; i < 3; ++i) {
+    float y = 100 - 110.0f * static_cast<float>(i);
+    eng::Button* b = button(names[i], p, {380, 90}, {0, y}, kNeutral, "gem_pack", "Gems");
+    image(node("Icon", b->gameObject(), {70, 70}, {-140, 0}), Color::white(), "gem_small");
+    *packs[i] = b;
+  }
+  closeControl(p, {0, -210});
+}
+
+void buildNoEnergy(GameObject* canvas) {
+  auto* s = popup<UINoEnergy>(canvas, "UINoEnergy");
+  GameObject* go = s->gameObject();
+  go->AddComponent<PopupSound>();
+  backdrop(go);
+  GameObject* p = panel(go, {440, 360});
+  title(p, 125, "not_enough_energy", "Not enough energy");
+  image(node("Icon", p, {120, 120}, {0, 20}), Color::white(), "energy");
+  closeControl(p, {0, -120});
+}
+
+void buildRewardPopup(GameObject* canvas) {
+  auto* s = popup<UIRewardPopup>(canvas, "UIRewardPopup");
+  GameObject* go = s->gameObject();
+  backdrop(go);
+  GameObject* p = panel(go, {460, 600});
+  title(p, 245, "reward_title", "Reward!");
+  GameObject* img = node("RewardImage", p, {220, 220}, {0, 90});
+  s->rewardImage = image(img, Color::white());
+  s->rewardImage->preserveAspect = true;
+  GameObject* league = node("LeagueIcon", p, {220, 220}, {0, 90});
+  s->leagueIcon = image(league, Color::white());
+  s->leagueIcon->preserveAspect = true;
+  GameObject* number = node("Number", p, {300, 60}, {20, -50});
+  s->numberField = text(number, 44, Color::white());
+  s->moneyIconImage = image(node("MoneyIcon", number, {56, 56}, {-150, 0}), Color::white());
+  s->itemNameField = text(node("ItemName", p, {420, 60}, {0, -50}), 36, Color::white());
+  GameObject* tip = node("KeyTip", p, {420, 70}, {0, -50});
+  label(tip, "key_tip", "Use keys to open chests", 26, Color::white())->wrap = true;
+  s->keyTip = tip;
+  s->okBtn = button("BtnOk", p, {220, 90}, {0, -220}, kYes, "ok", "OK");
+}
+
+void buildAdsLoading(GameObject* canvas) {
+  auto* s = popup<UIAdsLoading>(canvas, "UIAdsLoading");
+  GameObject* go = s->gameObject();
+  backdrop(go);
+  GameObject* p = panel(go, {420, 300});
+  title(p, 95, "ads_loading", "Loading video...");
+  s->source = text(node("Source", p, {380, 40}, {0, 20}), 22, Color::gray());
+  s->closeBtn = button("BtnClose", p, {200, 80}, {0, -90}, kNeutral, "close", "Close");
+}
+
+void buildLoader(GameObject* canvas) {
+  auto* s = screen<UILoader>(canvas, "UILoader", {UIBase::AnimationType::Simple, false, true});
+  GameObject* go = s->gameObject();
+  image(stretched("Background", go), Color(0.08f, 0.1f, 0.16f, 1));
+  label(node("Text", go, {400, 80}, {0, -300}), "loading", "Loading...", 36, Color::white());
+}
+
+void buildBack(GameObject* canvas) {
+  auto* s = screen<UIBack>(canvas, "UIBack", {UIBase::AnimationType::Simple, true, true});
+  GameObject* go = s->gameObject();
+  GameObject* b = node("BtnBack", go, {110, 80});
+  auto* rt = eng::RectTransform::Of(b);
+  rt->SetAnchors({0, 1}, {0, 1});
+  rt->SetPivot({0, 1});
+  rt->SetAnchoredPosition({16, -16});
+  image(b, kNeutral);
+  s->btnBack = b->AddComponent<eng::Button>();
+  label(stretched("Label", b), "back", "Back", 28, Color::white());
+}
+
+}  // namespace
+
+void BuildUIRoot(GameObject& root) {
+  // Screens wake only once the whole tree and every field is in place.
+  bool wasActive = root.activeSelf();
+  root.SetActive(false);
+  if (!root.GetComponent<EquipTutorial>()) root.AddComponent<EquipTutorial>();
+
+  GameObject* canvas = eng::CreateUiObject("Canvas", &root);
+  canvas->AddComponent<eng::Canvas>();
+  auto* scaler = canvas->AddComponent<eng::CanvasScaler>();
+  scaler->referenceResolution = {kUiReferenceWidth, kUiReferenceHeight};
+  canvas->AddComponent<eng::GraphicRaycaster>();
+
+  // Main screens and bars (their content comes with their own screens).
+  screen<UIGame>(canvas, "UIGame", {UIBase::AnimationType::CanvasEnable, true, false});
+  screen<UILevelProgressEffect>(canvas, "UILevelProgressEffect");
+  screen<UIInputTutorial>(canvas, "UIInputTutorial");
+  screen<UILobby>(canvas, "UILobby");
+  screen<UIPlayerLevel>(canvas, "UIPlayerLevel");
+  screen<UIBank>(canvas, "UIBank");
+  screen<UITrophyRoad>(canvas, "UITrophyRoad");
+  screen<UIVip>(canvas, "UIVip");
+  screen<UILeaderboards>(canvas, "UILeaderboards");
+  screen<UIQuests>(canvas, "UIQuests");
+  screen<UISkins>(canvas, "UISkins");
+  screen<UIGameWorlds>(canvas, "UIGameWorlds");
+  screen<UIEquip>(canvas, "UIEquip");
+  screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
+  screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
+  buildBack(canvas);
+  buildLoader(canvas);
+
+  // Popups, later ones over earlier ones.
+  popup<UIEquipItem>(canvas, "UIEquipItem");
+  popup<UIEquipUpgrade>(canvas, "UIEquipUpgrade");
+  popup<UIPerkInfo>(canvas, "UIPerkInfo");
+  popup<UISkinInfo>(canvas, "UISkinInfo");
+  popup<UIOffer>(canvas, "UIOffer");
+  popup<UIGeneralOffer>(canvas, "UIGeneralOffer");
+  popup<UIDailyBonus>(canvas, "UIDailyBonus");
+  screen<UIOpenCase>(canvas, "UIOpenCase");
+  popup<UIMiner>(canvas, "UIMiner");
+  popup<UIUnlockVip>(canvas, "UIUnlockVip");
+  popup<UIChoosePerk>(canvas, "UIChoosePerk");
+  popup<UILifeForAds>(canvas, "UILifeForAds");
+  popup<UINextArenaAlert>(canvas, "UINextArenaAlert");
+  popup<UIConfirmGameBonusAds>(canvas, "UIConfirmGameBonusAds");
+  popup<UIGameMenu>(canvas, "UIGameMenu");
+  popup<UISettings>(canvas, "UISettings");
+  popup<UILevelUp>(canvas, "UILevelUp");
+  buildNoMoney(canvas);
+  buildNoMoneyHard(canvas);
+  buildNoEnergy(canvas);
+  buildRewardPopup(canvas);
+  popup<UIRateUs>(canvas, "UIRateUs");
+  buildConfirm(canvas);
+  buildQuit(canvas);
+  popup<UIGDPR>(canvas, "UIGDPR");
+  buildAdsLoading(canvas);
+
+  root.SetActive(wasActive);
+}
+
+}  // namespace Kelvane

@@ -15,6 +15,7 @@
 #include "platform/render/Screenshots.h"
 #include "platform/render/SdlEvents.h"
 #include "platform/render/SdlRenderer.h"
+#include "platform/render/WorldView.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/Scenes.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   eng::Engine engine(cfg);
   eng::InstallInputSystem();
   eng::UiSystem::Install();
+  eng::WorldView::Install();  // the world draws before the interface
   eng::InstallAudioSystem();
   if (window) {
     eng::UiSystem::SetRenderer(window.get());

@@ -134,6 +134,8 @@ void Core::UserAccect() {
 }
 
 void Core::PermissionsButton() {
+  // The panel has done its job; left open it would cover every screen (it lives on Core).
+  if (Permissions) Permissions->SetActive(false);
   if (NudSDKManager::Instance) NudSDKManager::Instance->Permissions();
   eng::PlayerPrefs::SetInt("FirstPlay", 1);
   LoadLevel();

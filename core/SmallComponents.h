@@ -8,6 +8,7 @@
 
 namespace eng {
 class Image;
+class Camera;
 }
 
 namespace Kelvane {
@@ -23,6 +24,33 @@ class ImageSpriteAnimation : public eng::Behaviour {
   float delayCounter = 0;
   void Awake() override;
   void Update() override;
+};
+
+// A billboard: each late frame it turns its face to the main camera (its forward opposite to the
+// camera's), keeping world up.
+class LookAtCamera : public eng::Behaviour {
+ public:
+  eng::Ref<eng::Transform> cam;
+  eng::Ref<eng::Transform> t;
+  void Awake() override { t = transform(); }
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void onLateUpdate();
+};
+
+// Its camera draws without the scene's fog; every other camera draws with it.
+class DisableFogPerCamera : public eng::Behaviour {
+ public:
+  bool revertFogState = false;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void onPreRender(eng::Camera& c);
+  void onPostRender(eng::Camera& c);
+  bool applied_ = false;
 };
 
 }  // namespace Kelvane

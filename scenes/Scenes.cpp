@@ -6,6 +6,7 @@
 #include "profile/ResetProcess.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
+#include "scenes/arena/ArenaScenes.h"
 #include "scenes/ui/UIRoot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -42,9 +43,9 @@ void RegisterAllScenes() {
   eng::SceneManager::Register(ScenesLoader::Lobby, buildChecked);
   eng::SceneManager::Register(ScenesLoader::ResetScene,
                               [](eng::Scene&) { GameObject::Create("ResetProcess")->AddComponent<ResetProcess>(); });
-  for (const std::string& level : ScenesLoader::GameLevels()) eng::SceneManager::Register(level, buildChecked);
-  for (const char* arena : {"Arena_A", "Arena_B", "Arena_C", "Arena_D", "Arena_E", "Arena_F"})
-    eng::SceneManager::Register(arena, buildChecked);
+  // The match scenes ("Level1", "Level2", "World1_Arena0", "World1_Arena1", "Arena_A".."Arena_F")
+  // are built from their layout files.
+  RegisterArenaScenes();
 }
 
 bool AutoAnswerStartPanels() {

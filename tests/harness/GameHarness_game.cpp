@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "ui/UICore.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/render/WorldView.h"
 #include "platform/audio/AudioComponents.h"
 
 namespace kvtest {
@@ -18,6 +19,7 @@ GameHarness::GameHarness(HarnessOptions opt) : EngineHarness(opt) {
   eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
   eng::Resources::ClearCache();
   eng::UiSystem::Install();
+  eng::WorldView::Install();
   eng::InstallAudioSystem();
   Kelvane::RegisterAllScenes();
 }

@@ -40,7 +40,8 @@ TEST(StartUp, FirstStartShowsPrivacyAfterOneSecondAndEndsInTheTutorial) {
   EXPECT_TRUE(panelShown(Core::Instance->Permissions));
   EXPECT_FALSE(eng::PlayerPrefs::HasKey("FirstPlay"));
   ASSERT_TRUE(eng::uitest::Click(kPermissionsButtonPath));
-  EXPECT_TRUE(eng::uitest::Click(kPermissionsButtonPath));  // a second press starts no second preload
+  EXPECT_FALSE(panelShown(Core::Instance->Permissions));  // the panel closes with its button
+  Core::Instance->PermissionsButton();  // a second press (a double tap) starts no second preload
   EXPECT_EQ(eng::PlayerPrefs::GetInt("FirstPlay"), 1);
   ASSERT_TRUE(h.RunUntil([&] { return h.ActiveScene() == "Level1"; }, 15, "the tutorial scene"));
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::IO);

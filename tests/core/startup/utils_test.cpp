@@ -110,3 +110,44 @@ TEST(ImageSpriteAnimationTest, SwitchesEvery30Or31FramesAtTwoPerSecondAndIgnores
   empty->AddComponent<ImageSpriteAnimation>();
   EXPECT_TRUE(h.RunFrames(5));
 }
+
+#include "core/GlobalEvents.h"
+#include "platform/render/Camera.h"
+#include "platform/render/IRenderer.h"
+#include "platform/render/WorldView.h"
+
+TEST(CameraComponents, BillboardFacesTheCameraAndFogIsOffOnlyForItsCamera) {
+  kvtest::EngineHarness h;
+  eng::GameObject::Create("Hub")->AddComponent<GlobalEvents>();
+  eng::GameObject* camObj = eng::GameObject::Create("Camera");
+  camObj->SetTag(eng::Camera::kMainCameraTag);
+  camObj->AddComponent<eng::Camera>();
+  camObj->transform()->SetRotation(eng::Quaternion::Euler(60, 30, 0));
+  eng::GameObject* board = eng::GameObject::Create("Plate");
+  board->AddComponent<LookAtCamera>();
+  h.RunFrames(2);
+  eng::Vector3 camF = camObj->transform()->forward();
+  eng::Vector3 f = board->transform()->forward();
+  EXPECT_LT(eng::Vector3::Distance(f, -camF), 1e-3f);
+
+  eng::RenderSettings::fog = true;
+  camObj->AddComponent<DisableFogPerCamera>();
+  bool fogWhileDrawing = true;
+  auto t = eng::Camera::onPreRender.Add([&](eng::Camera&) { fogWhileDrawing = eng::RenderSettings::fog; });
+  eng::NullRenderer r;
+  eng::WorldView::Draw(r, camObj->GetComponent<eng::Camera>());
+  EXPECT_TRUE(eng::RenderSettings::fog);  // back as it was after the draw
+  eng::Camera::onPreRender.Remove(t);
+  EXPECT_FALSE(fogWhileDrawing);  // handlers run in the order added: the fog switch came first
+  // A second camera without the component draws with fog.
+  eng::GameObject* other = eng::GameObject::Create("Other");
+  other->AddComponent<eng::Camera>();
+  bool otherFog = false;
+  auto t2 = eng::Camera::onPreRender.Add([&](eng::Camera& c) {
+    if (c.gameObject() == other) otherFog = eng::RenderSettings::fog;
+  });
+  eng::WorldView::Draw(r, other->GetComponent<eng::Camera>());
+  EXPECT_TRUE(otherFog);
+  eng::Camera::onPreRender.Remove(t2);
+  eng::RenderSettings::fog = false;
+}

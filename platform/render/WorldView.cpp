@@ -1,0 +1,380 @@
+#include "platform/render/WorldView.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screenshots.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/WorldEffects.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eng {
+namespace {
+
+constexpr int kCircleSegments = 24;
+constexpr float kLift = 0.02f;  // flat shapes sit this far above their level, so they cover the floor
+
+struct State {
+  Engine* engine = nullptr;
+  std::vector<int> hooks;
+  WorldView::Stats last;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+Color Shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+// Projection of one draw: world -> output pixels (top-left origin) through the camera.
+struct View {
+  const Camera& cam;
+  float outH;
+  Vector3 camRight;
+
+  Vector2 Px(Vector3 world) const {
+    Vector3 s = cam.WorldToScreenPoint(world);
+    return {s.x, outH - s.y};
+  }
+  // Output pixels per world unit across the view at a world point.
+  float PixelsPerUnit(Vector3 world) const {
+    return (Px(world + camRight) - Px(world)).magnitude();
+  }
+  // A world polygon (a closed loop) as output pixels, cut at the near plane; empty when wholly
+  // behind it.
+  std::vector<Vector2> Project(const std::vector<Vector3>& world) const {
+    std::vector<Vector3> loc;
+    loc.reserve(world.size());
+    for (const Vector3& w : world) loc.push_back(cam.WorldToCameraPoint(w));
+    const float nearZ = cam.nearClipPlane + 1e-4f;
+    std::vector<Vector3> cut;
+    if (cam.orthographic) {
+      cut = loc;
+    } else {
+      for (size_t i = 0; i < loc.size(); ++i) {
+        const Vector3& a = loc[i];
+        const Vector3& b = loc[(i + 1) % loc.size()];
+        const bool ina = a.z >= nearZ, inb = b.z >= nearZ;
+        if (ina) cut.push_back(a);
+        if (ina != inb) {
+          const float t = (nearZ - a.z) / (b.z - a.z);
+          cut.push_back(Vector3::LerpUnclamped(a, b, t));
+        }
+      }
+    }
+    std::vector<Vector2> px;
+    px.reserve(cut.size());
+    for (const Vector3& l : cut) px.push_back(Px(cam.CameraToWorldPoint(l)));
+    return px;
+  }
+  bool Sees(Vector3 world, float radius) const {
+    return cam.IsVisible(Bounds{world, {radius, radius, radius}});
+  }
+  bool InFront(Vector3 world) const {
+    return cam.orthographic || cam.WorldToCameraPoint(world).z >= cam.nearClipPlane;
+  }
+};
+
+std::vector<Vector3> AtHeight(const std::vector<Vector2>& xz, float y) {
+  std::vector<Vector3> out;
+  out.reserve(xz.size());
+  for (const Vector2& p : xz) out.push_back({p.x, y, p.y});
+  return out;
+}
+
+void DrawBlock(IRenderer& r, const View& v, const std::vector<Vector2>& outline, float base, float height,
+               Color c) {
+  if (height <= 0) {
+    WorldView::FillConvex(r, v.Project(AtHeight(outline, base + kLift)), c);
+    return;
+  }
+  // Side faces farthest first, then the top.
+  struct Face {
+    float depth;
+    std::vector<Vector3> quad;
+  };
+  std::vector<Face> faces;
+  const size_t n = outline.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2 a = outline[i], b = outline[(i + 1) % n];
+    std::vector<Vector3> q{{a.x, base, a.y}, {b.x, base, b.y}, {b.x, base + height, b.y}, {a.x, base + height, a.y}};
+    Vector3 mid = (q[0] + q[2]) * 0.5f;
+    faces.push_back({v.cam.WorldToCameraPoint(mid).z, std::move(q)});
+  }
+  std::stable_sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.depth > y.depth; });
+  for (const Face& f : faces) WorldView::FillConvex(r, v.Project(f.quad), Shade(c, 0.62f));
+  WorldView::FillConvex(r, v.Project(AtHeight(outline, base + height)), c);
+}
+
+void DrawSprite(IRenderer& r, const View& v, const WorldSprite& s) {
+  const Transform* t = s.transform();
+  const Vector3 pos = t->position();
+  switch (s.shape) {
+    case WorldSprite::Shape::Box:
+    case WorldSprite::Shape::Polygon:
+      DrawBlock(r, v, s.WorldOutline(), pos.y, s.height, s.color);
+      break;
+    case WorldSprite::Shape::Disc: {
+      const std::vector<Vector2> outline = s.WorldOutline();
+      const float y = pos.y + kLift;
+      // A darker rim, then the body.
+      std::vector<Vector2> rim;
+      const Vector2 c{pos.x, pos.z};
+      for (const Vector2& p : outline) rim.push_back(c + (p - c) * 1.12f);
+      WorldView::FillConvex(r, v.Project(AtHeight(rim, y)), Shade(s.color, 0.55f));
+      WorldView::FillConvex(r, v.Project(AtHeight(outline, y)), s.color);
+      const float radius = s.radius * std::fabs(t->lossyScale().x);
+      Vector3 fwd = t->forward();
+      fwd.y = 0;
+      fwd = fwd.normalized();
+      if (fwd.sqrMagnitude() == 0) fwd = Vector3::forward();
+      const Vector3 right{fwd.z, 0, -fwd.x};
+      const Vector3 centre{pos.x, y, pos.z};
+      if (!v.InFront(centre)) break;
+      const float ppu = v.PixelsPerUnit(centre);
+      if (s.facingMark) {
+        r.DrawLine(v.Px(centre), v.Px(centre + fwd * (radius * 1.05f)), s.facingColor,
+                   std::max(1.0f, radius * 0.22f * ppu));
+      }
+      if (s.weaponMark) {
+        Vector3 hand = centre + right * (radius * 0.7f) + fwd * (radius * 0.55f);
+        if (v.InFront(hand)) r.FillDisc(v.Px(hand), std::max(1.5f, radius * 0.3f * ppu), s.weaponColor);
+      }
+      break;
+    }
+    case WorldSprite::Shape::Ring: {
+      const std::vector<Vector2> outline = s.WorldOutline();
+      const float y = pos.y + kLift;
+      const Vector3 centre{pos.x, y, pos.z};
+      const float w = std::max(1.0f, s.lineWidth * (v.InFront(centre) ? v.PixelsPerUnit(centre) : 1.0f));
+      for (size_t i = 0; i < outline.size(); ++i) {
+        Vector3 a{outline[i].x, y, outline[i].y};
+        Vector3 b{outline[(i + 1) % outline.size()].x, y, outline[(i + 1) % outline.size()].y};
+        if (!v.InFront(a) || !v.InFront(b)) continue;
+        r.DrawLine(v.Px(a), v.Px(b), s.color, w);
+      }
+      break;
+    }
+  }
+}
+
+int DrawParticles(IRenderer& r, const View& v, const ParticleSystem& ps) {
+  int n = 0;
+  for (const ParticleSystem::Particle& p : ps.particles()) {
+    if (p.color.a <= 0 || p.size <= 0 || !v.Sees(p.position, p.size * 0.5f)) continue;
+    const float radius = std::max(0.75f, p.size * 0.5f * v.PixelsPerUnit(p.position));
+    r.FillDisc(v.Px(p.position), radius, p.color);
+    ++n;
+  }
+  return n;
+}
+
+bool DrawTrail(IRenderer& r, const View& v, const TrailRenderer& tr, float now) {
+  std::vector<TrailRenderer::Point> pts = tr.points();
+  if (tr.emitting && !pts.empty()) pts.push_back({tr.transform()->position(), now});
+  if (pts.size() < 2) return false;
+  const float life = std::max(1e-3f, tr.time);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vector3 a = pts[i].position, b = pts[i + 1].position;
+    if (!v.InFront(a) || !v.InFront(b)) continue;
+    // Newest point = head (start values), oldest = tail (end values).
+    const float age = Mathf::Clamp01((now - pts[i + 1].bornAt) / life);
+    const float width = Mathf::LerpUnclamped(tr.startWidth, tr.endWidth, age);
+    const Color c = Color::Lerp(tr.startColor, tr.endColor, age);
+    if (width <= 0 || c.a <= 0) continue;
+    r.DrawLine(v.Px(a), v.Px(b), c, std::max(1.0f, width * v.PixelsPerUnit((a + b) * 0.5f)));
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- WorldSprite -----------------------------------------------------------------------------
+
+std::vector<Vector2> WorldSprite::WorldOutline() const {
+  const Transform* t = transform();
+  const Vector3 s = t->lossyScale();
+  std::vector<Vector2> out;
+  auto toWorld = [&](Vector2 local) {
+    Vector3 w = t->position() + t->rotation() * Vector3{local.x * std::fabs(s.x), 0, local.y * std::fabs(s.z)};
+    return Vector2{w.x, w.z};
+  };
+  switch (shape) {
+    case Shape::Disc:
+    case Shape::Ring: {
+      const float rr = radius * std::fabs(s.x);
+      const Vector3 p = t->position();
+      for (int i = 0; i < kCircleSegments; ++i) {
+        const float a = static_cast<float>(i) * 2.0f * Mathf::PI / kCircleSegments;
+        out.push_back({p.x + std::cos(a) * rr, p.z + std::sin(a) * rr});
+      }
+      break;
+    }
+    case Shape::Box: {
+      const float hx = size.x * 0.5f, hz = size.y * 0.5f;
+      for (Vector2 c : {Vector2{-hx, -hz}, Vector2{hx, -hz}, Vector2{hx, hz}, Vector2{-hx, hz}}) out.push_back(toWorld(c));
+      break;
+    }
+    case Shape::Polygon:
+      for (Vector2 c : points) out.push_back(toWorld(c));
+      break;
+  }
+  return out;
+}
+
+Bounds WorldSprite::bounds() const {
+  std::vector<Vector2> o = WorldOutline();
+  const Vector3 p = transform()->position();
+  if (o.empty()) return {p, Vector3::zero()};
+  Vector2 lo = o[0], hi = o[0];
+  for (const Vector2& q : o) {
+    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+  }
+  float top = p.y + std::max(height, kLift);
+  if (shape == Shape::Disc) top = p.y + std::max(radius * std::fabs(transform()->lossyScale().x), kLift);
+  return {{(lo.x + hi.x) * 0.5f, (p.y + top) * 0.5f, (lo.y + hi.y) * 0.5f},
+          {(hi.x - lo.x) * 0.5f, (top - p.y) * 0.5f, (hi.y - lo.y) * 0.5f}};
+}
+
+bool WorldSprite::IsVisibleToAnyCamera() const {
+  if (!enabled() || !gameObject()->activeInHierarchy()) return false;
+  return Camera::IsVisibleToAnyCamera(bounds());
+}
+
+// ---- WorldView -------------------------------------------------------------------------------
+
+void WorldView::FillConvex(IRenderer& r, const std::vector<Vector2>& pts, Color c) {
+  if (pts.size() < 3 || c.a <= 0) return;
+  if (auto* sdl = dynamic_cast<SdlRenderer*>(&r); sdl && sdl->sdlRenderer()) {
+    std::vector<SDL_Vertex> verts;
+    verts.reserve(pts.size());
+    const SDL_Color col{c.R8(), c.G8(), c.B8(), c.A8()};
+    for (const Vector2& p : pts) verts.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, col, SDL_FPoint{0, 0}});
+    std::vector<int> idx;
+    idx.reserve((pts.size() - 2) * 3);
+    for (size_t i = 1; i + 1 < pts.size(); ++i) {
+      idx.push_back(0);
+      idx.push_back(static_cast<int>(i));
+      idx.push_back(static_cast<int>(i + 1));
+    }
+    SDL_SetRenderDrawBlendMode(sdl->sdlRenderer(), SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl->sdlRenderer(), nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+    return;
+  }
+  // Any other back end: one-pixel rows across the polygon.
+  float minY = pts[0].y, maxY = pts[0].y;
+  for (const Vector2& p : pts) {
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  minY = std::max(minY, 0.0f);
+  maxY = std::min(maxY, static_cast<float>(r.Height()));
+  for (int y = static_cast<int>(std::floor(minY)); y < static_cast<int>(std::ceil(maxY)); ++y) {
+    const float sy = static_cast<float>(y) + 0.5f;
+    float xl = INFINITY, xr = -INFINITY;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Vector2 a = pts[i], b = pts[(i + 1) % pts.size()];
+      if ((a.y <= sy) == (b.y <= sy)) continue;
+      const float x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
+      xl = std::min(xl, x);
+      xr = std::max(xr, x);
+    }
+    if (xr > xl) r.FillRect({xl, static_cast<float>(y), xr - xl, 1}, c);
+  }
+}
+
+WorldView::Stats WorldView::Draw(IRenderer& r, Camera* camera) {
+  Stats st;
+  Camera* cam = camera ? camera : Camera::main();
+  if (!cam || !cam->isActiveAndEnabled()) {
+    S().last = st;
+    return st;
+  }
+  // The camera maps to this picture for the draw.
+  const int oldW = cam->targetWidth(), oldH = cam->targetHeight();
+  Camera::onPreRender.Invoke(*cam);
+  cam->SetTargetSize(r.Width(), r.Height());
+  const float H = static_cast<float>(r.Height());
+  const Rect vp = cam->pixelRect();
+  const Rect vpPx{vp.x, H - vp.yMax(), vp.width, vp.height};
+  if (vp.width > 0 && vp.height > 0) {
+    r.PushClip(vpPx);
+    r.FillRect(vpPx, cam->backgroundColor);
+    View v{*cam, H, cam->transform()->right()};
+
+    struct Item {
+      int order;
+      float depth;
+      const WorldSprite* sprite;
+    };
+    std::vector<Item> items;
+    for (WorldSprite* s : GameObject::FindObjectsOfType<WorldSprite>(false)) {
+      if (!s->enabled()) continue;
+      const Bounds b = s->bounds();
+      if (!cam->IsVisible(b)) {
+        ++st.culled;
+        continue;
+      }
+      items.push_back({s->order, cam->WorldToCameraPoint(b.center).z, s});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+      if (a.order != b.order) return a.order < b.order;
+      return a.depth > b.depth;
+    });
+    for (const Item& it : items) {
+      DrawSprite(r, v, *it.sprite);
+      ++st.sprites;
+    }
+    const float now = Time::time();
+    for (TrailRenderer* t : GameObject::FindObjectsOfType<TrailRenderer>(false))
+      if (t->enabled() && DrawTrail(r, v, *t, now)) ++st.trails;
+    for (ParticleSystem* p : GameObject::FindObjectsOfType<ParticleSystem>(false))
+      if (p->enabled()) st.particles += DrawParticles(r, v, *p);
+    r.PopClip();
+  }
+  cam->SetTargetSize(oldW, oldH);
+  Camera::onPostRender.Invoke(*cam);
+  S().last = st;
+  return st;
+}
+
+const WorldView::Stats& WorldView::lastStats() { return S().last; }
+
+void WorldView::Install() {
+  State& s = S();
+  Engine* e = Engine::Current();
+  if (!e || installed()) return;
+  s.hooks.clear();
+  s.engine = e;
+  // The world goes under the interface: its render hook must come first.
+  const bool ui = UiSystem::installed();
+  if (ui) UiSystem::Uninstall();
+  s.hooks.push_back(e->AddHook(EnginePhase::Render, [] {
+    if (IRenderer* r = UiSystem::renderer()) Draw(*r);
+  }));
+  s.hooks.push_back(e->AddHook(EnginePhase::Shutdown, [] {
+    S().hooks.clear();
+    S().engine = nullptr;
+  }));
+  if (ui) UiSystem::Install();
+  SetScreenshotWorldDrawer([](IRenderer& r) { Draw(r); });
+}
+
+void WorldView::Uninstall() {
+  State& s = S();
+  if (s.engine && Engine::Current() == s.engine)
+    for (int id : s.hooks) s.engine->RemoveHook(id);
+  s.hooks.clear();
+  s.engine = nullptr;
+  SetScreenshotWorldDrawer(nullptr);
+}
+
+bool WorldView::installed() { return S().engine && S().engine == Engine::Current() && !S().hooks.empty(); }
+
+}  // namespace eng

@@ -1,0 +1,253 @@
+#include "platform/render/WorldView.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/render/Camera.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/WorldEffects.h"
+#include "platform/ui/UiFixture.h"
+
+using namespace eng;
+
+namespace {
+
+const Color kBackground{0.1f, 0.2f, 0.4f, 1};
+const Color kFloor{0.4f, 0.7f, 0.3f, 1};
+const Color kRock{0.5f, 0.35f, 0.2f, 1};
+const Color kBody{0.9f, 0.1f, 0.1f, 1};
+
+bool Same(Color a, Color b) {
+  return std::abs(a.R8() - b.R8()) <= 3 && std::abs(a.G8() - b.G8()) <= 3 && std::abs(a.B8() - b.B8()) <= 3;
+}
+std::string Str(Color c) {
+  return std::to_string(c.R8()) + "," + std::to_string(c.G8()) + "," + std::to_string(c.B8());
+}
+
+// Counts what a back end was asked to draw, and the area of the filled rectangles.
+class CountingRenderer final : public IRenderer {
+ public:
+  int Width() const override { return 200; }
+  int Height() const override { return 100; }
+  void BeginFrame(Color) override {}
+  void EndFrame() override {}
+  void FillRect(const Rect& r, Color) override {
+    ++rects;
+    area += r.width * r.height;
+  }
+  void FillRoundedRect(const Rect&, float, Color) override {}
+  void DrawSprite(const Rect&, const SpriteDraw&) override {}
+  void DrawText(const Rect&, const TextLayout&, TextAnchor) override {}
+  void DrawLine(Vector2, Vector2, Color, float) override { ++lines; }
+  void FillDisc(Vector2, float, Color) override { ++discs; }
+  void PushClip(const Rect&) override { ++clips; }
+  void PopClip() override { --clips; }
+  bool SavePng(const std::string&) override { return false; }
+  int rects = 0, lines = 0, discs = 0, clips = 0;
+  double area = 0;
+};
+
+class WorldViewTest : public uitests::UiFixture {
+ protected:
+  // A camera straight above the origin: world +Z up the picture, 20 x 20 units on 200 x 200.
+  Camera* TopCamera() {
+    GameObject* go = GameObject::Create("Camera");
+    go->SetTag(Camera::kMainCameraTag);
+    go->transform()->SetPosition({0, 20, 0});
+    go->transform()->SetEulerAngles({90, 0, 0});
+    auto* c = go->AddComponent<Camera>();
+    c->orthographic = true;
+    c->orthographicSize = 10;
+    c->backgroundColor = kBackground;
+    return c;
+  }
+  WorldSprite* WorldBox(const char* name, Vector3 at, Vector2 size, Color c, float height = 0,
+                   int order = WorldSprite::kOrderBody) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(at);
+    auto* s = go->AddComponent<WorldSprite>();
+    s->shape = WorldSprite::Shape::Box;
+    s->size = size;
+    s->color = c;
+    s->height = height;
+    s->order = order;
+    return s;
+  }
+  WorldSprite* Disc(const char* name, Vector3 at, float r, Color c) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition(at);
+    auto* s = go->AddComponent<WorldSprite>();
+    s->radius = r;
+    s->color = c;
+    return s;
+  }
+  // The output pixel (top-left origin) of a world point.
+  static Vector2 Px(const Camera& c, Vector3 w, int outH) {
+    Vector3 s = c.WorldToScreenPoint(w);
+    return {s.x, static_cast<float>(outH) - s.y};
+  }
+  static Color At(SdlRenderer& r, Vector2 p) { return r.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
+  // The software rasteriser may place edges up to a pixel or two from the exact line: a thin
+  // mark counts as drawn when it shows within two pixels of where it belongs.
+  static bool NearBy(SdlRenderer& r, Vector2 p, Color want) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (Same(r.ReadPixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy), want)) return true;
+    return false;
+  }
+};
+
+TEST_F(WorldViewTest, DrawsFloorBlocksAndBodiesWhereTheCameraSeesThem) {
+  auto sdl = SdlRenderer::CreateOffscreen(200, 200);
+  ASSERT_TRUE(sdl);
+  Camera* cam = TopCamera();
+  WorldBox("Floor", {0, 0, 0}, {12, 12}, kFloor, 0, WorldSprite::kOrderFloor);
+  WorldBox("Rock", {-3, 0, 3}, {2, 2}, kRock, 1.0f);
+  WorldSprite* body = Disc("Body", {3, 0, -3}, 1.0f, kBody);
+  body->facingMark = true;
+  body->facingColor = Color::white();
+  sdl->BeginFrame(Color::black());
+  WorldView::Stats st = WorldView::Draw(*sdl);
+  sdl->EndFrame();
+  EXPECT_EQ(st.sprites, 3);
+  EXPECT_EQ(st.culled, 0);
+  cam->ClearTargetSize();
+  cam->SetTargetSize(200, 200);  // the same mapping as the draw, to find the pixels
+  struct Probe {
+    const char* what;
+    Vector3 world;
+    Color want;
+  };
+  const Probe probes[] = {
+      {"floor", {2, 0, 4}, kFloor},
+      {"rock top", {-3, 1, 3}, kRock},
+      {"body", {3, 0, -3.6f}, kBody},  // behind its centre (the mark points north)
+      {"facing mark", {3, 0, -2.4f}, Color::white()},
+      {"background past the floor", {8, 0, -8}, kBackground},
+  };
+  for (const Probe& p : probes) {
+    Color got = At(*sdl, Px(*cam, p.world, 200));
+    EXPECT_TRUE(NearBy(*sdl, Px(*cam, p.world, 200), p.want)) << p.what << ": got " << Str(got) << " want " << Str(p.want);
+  }
+}
+
+TEST_F(WorldViewTest, NearerBlocksCoverFartherOnesUnderATiltedCamera) {
+  auto sdl = SdlRenderer::CreateOffscreen(200, 200);
+  ASSERT_TRUE(sdl);
+  // Looking north and down at 35 degrees: a tall block to the south stands in front.
+  GameObject* go = GameObject::Create("Camera");
+  go->SetTag(Camera::kMainCameraTag);
+  Quaternion rot = Quaternion::Euler(35, 0, 0);
+  go->transform()->SetPosition(rot * Vector3::back() * 30.0f);
+  go->transform()->SetRotation(rot);
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 8;
+  const Color farColor{0.2f, 0.2f, 0.9f, 1}, nearColor{0.9f, 0.9f, 0.2f, 1};
+  // Made near first, so that only the depth sort can put it on top.
+  WorldBox("Near", {0, 0, -1}, {2, 2}, nearColor, 2.0f);
+  WorldBox("Far", {0, 0, 2}, {2, 2}, farColor, 1.0f);
+  sdl->BeginFrame(Color::black());
+  WorldView::Draw(*sdl);
+  sdl->EndFrame();
+  cam->SetTargetSize(200, 200);
+  // The near half of the far block's top lies behind the near block.
+  Vector2 p = Px(*cam, {0, 1.0f, 1.2f}, 200);
+  Color got = At(*sdl, p);
+  EXPECT_FALSE(Same(got, farColor)) << "the far block shows through the near one";
+  // Its far half is seen over the near block.
+  Vector2 q = Px(*cam, {0, 1.0f, 2.6f}, 200);
+  EXPECT_TRUE(Same(At(*sdl, q), farColor)) << Str(At(*sdl, q));
+}
+
+TEST_F(WorldViewTest, CullsWhatNoCameraSeesAndDrawsNothingWithoutACamera) {
+  CountingRenderer r;
+  Disc("Here", {0, 0, 0}, 1, kBody);
+  WorldSprite* far = Disc("Far away", {500, 0, 0}, 1, kBody);
+  WorldView::Stats none = WorldView::Draw(r);
+  EXPECT_EQ(none.sprites, 0);
+  EXPECT_EQ(r.rects + r.lines + r.discs, 0) << "no camera: nothing drawn, not even a background";
+  TopCamera();
+  WorldView::Stats st = WorldView::Draw(r);
+  EXPECT_EQ(st.sprites, 1);
+  EXPECT_EQ(st.culled, 1);
+  EXPECT_EQ(r.clips, 0) << "every clip pushed is popped";
+  EXPECT_FALSE(far->IsVisibleToAnyCamera());
+  far->transform()->SetPosition({5.0f, 0, 0});
+  EXPECT_TRUE(far->IsVisibleToAnyCamera()) << "partly inside the view";
+  far->gameObject()->SetActive(false);
+  EXPECT_FALSE(far->IsVisibleToAnyCamera()) << "hidden";
+}
+
+TEST_F(WorldViewTest, ConvexFillOnOtherBackEndsCoversThePolygonsArea) {
+  CountingRenderer r;
+  // A right triangle of legs 80 and 60 (area 2400) and a square of side 25 x sqrt(2) turned
+  // 45 degrees (area 1250).
+  WorldView::FillConvex(r, {{10, 10}, {90, 10}, {10, 70}}, kFloor);
+  EXPECT_NEAR(r.area, 2400, 2400 * 0.03);
+  r.area = 0;
+  const float h = 25;  // half diagonal
+  WorldView::FillConvex(r, {{100, 50 - h}, {100 + h, 50}, {100, 50 + h}, {100 - h, 50}}, kFloor);
+  EXPECT_NEAR(r.area, 1250, 1250 * 0.05);
+  r.area = 0;
+  r.rects = 0;
+  WorldView::FillConvex(r, {{0, 0}, {10, 10}}, kFloor);
+  WorldView::FillConvex(r, {{0, 0}, {10, 0}, {5, 10}}, Color::clear());
+  EXPECT_EQ(r.rects, 0) << "degenerate or invisible polygons draw nothing";
+}
+
+TEST_F(WorldViewTest, ParticlesAndTrailsAreDrawnThroughTheCamera) {
+  CountingRenderer r;
+  TopCamera();
+  auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+  ps->Emit(7);
+  ParticleSystem::EmitParams off;
+  off.position = Vector3{300, 0, 0};
+  ps->Emit(off, 2);
+  GameObject* knife = GameObject::Create("Knife");
+  auto* tr = knife->AddComponent<TrailRenderer>();
+  tr->minVertexDistance = 0.1f;
+  for (int i = 0; i < 4; ++i) {
+    knife->transform()->SetPosition({static_cast<float>(i), 0, 0});
+    tr->Sample(0.01f * static_cast<float>(i));
+  }
+  WorldView::Stats st = WorldView::Draw(r);
+  EXPECT_EQ(st.particles, 7) << "the two far particles lie outside the view";
+  EXPECT_EQ(st.trails, 1);
+  EXPECT_GE(r.lines, 3);
+}
+
+TEST_F(WorldViewTest, InstalledWorldDrawsUnderTheInterfaceAndIntoScreenshots) {
+  auto sdl = SdlRenderer::CreateOffscreen(200, 200);
+  ASSERT_TRUE(sdl);
+  UiSystem::SetRenderer(sdl.get());
+  WorldView::Install();  // after the interface: it must still draw first
+  EXPECT_TRUE(WorldView::installed());
+  EXPECT_TRUE(UiSystem::installed());
+  TopCamera();
+  WorldBox("Floor", {0, 0, 0}, {40, 40}, kFloor, 0, WorldSprite::kOrderFloor);
+  GameObject* canvas = Canvas("Hud");
+  GameObject* panel = Box("Panel", canvas, {60, 60}, {0, 0});
+  panel->AddComponent<Image>()->color = Color::white();
+  ASSERT_TRUE(h.RunFrames(1));
+  EXPECT_TRUE(Same(sdl->ReadPixel(100, 100), Color::white())) << "the interface is drawn over the world";
+  EXPECT_TRUE(Same(sdl->ReadPixel(10, 10), kFloor)) << "the world is drawn: " << Str(sdl->ReadPixel(10, 10));
+
+  kvtest::TempDir dir;
+  ASSERT_TRUE(SaveScreenshot(dir.File("shot.png")));
+  SDL_Surface* img = IMG_Load(dir.File("shot.png").c_str());
+  ASSERT_NE(img, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* px = static_cast<Uint8*>(rgba->pixels) + 10 * rgba->pitch + 10 * 4;
+  EXPECT_TRUE(Same(Color(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f), kFloor)) << "the picture shows the world";
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(img);
+  WorldView::Uninstall();
+  UiSystem::SetRenderer(nullptr);
+}
+
+}  // namespace

@@ -66,21 +66,7 @@ void EnsureDir(const std::string& dir) {
   if (ec) Log::Error("Cannot create the data directory " + dir + ": " + ec.message());
 }
 
-// Writes bytes that are not printable ASCII as \xNN so that a logged value stays one line.
-std::string Printable(std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string Printable(std::string_view s) { return PrintableForLog(s); }
 
 bool IsHexId(std::string_view s) {
   if (s.size() != 32) return false;

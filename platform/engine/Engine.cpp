@@ -105,13 +105,7 @@ void Engine::CompactLists() {
 
 template <typename F>
 void Engine::Guard(const char* hook, Component* c, F&& f) {
-  try {
-    f();
-  } catch (const FatalError&) {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Exception in ") + c->TypeName() + "." + hook + ": " + e.what());
-  }
+  CallHook(c, hook, std::forward<F>(f));
 }
 
 void Engine::RunStarts() {

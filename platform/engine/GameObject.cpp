@@ -6,16 +6,9 @@
 
 namespace eng {
 namespace {
-// Runs a lifecycle hook; exceptions other than fatal ones are logged and the caller goes on.
 template <typename F>
 void Call(Component* c, const char* hook, F&& f) {
-  try {
-    f();
-  } catch (const FatalError&) {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Exception in ") + c->TypeName() + "." + hook + ": " + e.what());
-  }
+  CallHook(c, hook, std::forward<F>(f));
 }
 Engine* engineOrNull() { return Engine::Current(); }
 bool constructing() {

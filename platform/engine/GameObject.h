@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
 #include "platform/math/Quaternion.h"
@@ -246,6 +247,19 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = false;
   bool dying_ = false;
 };
+
+// Runs a hook of a component: an exception is logged ("Exception in <Type>.<hook>: ...") and the
+// caller goes on; a FatalError passes through and stops the engine.
+template <typename F>
+void CallHook(Component* c, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const FatalError&) {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("Exception in ") + c->TypeName() + "." + hook + ": " + e.what());
+  }
+}
 
 // ---- templates -------------------------------------------------------------------------
 

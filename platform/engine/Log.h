@@ -25,6 +25,10 @@ struct FatalError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The text with bytes that are not printable ASCII written as \xNN, so that a logged value
+// (a path, a URL) stays one line.
+std::string PrintableForLog(std::string_view s);
+
 class Log {
  public:
   static void Info(std::string_view text);

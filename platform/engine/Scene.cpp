@@ -134,24 +134,15 @@ std::vector<std::string> Templates::Names() {
 }
 
 GameObject* Templates::Instantiate(const std::string& name, Transform* parent) {
-  auto it = templateRegistry().find(name);
-  if (it == templateRegistry().end()) {
-    Log::Error("There is no template named " + name);
-    return nullptr;
-  }
-  GameObject* go = nullptr;
-  {
-    ConstructionScope scope;
-    go = GameObject::Create(name, parent);
-    if (!go) return nullptr;
-    go->templateName_ = name;
-    it->second(*go);
-    go->SetName(name);
-  }
-  return go->alive() ? go : nullptr;
+  return Instantiate(name, Vector3::zero(), Quaternion::identity(), parent, false);
 }
 
 GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation, Transform* parent) {
+  return Instantiate(name, position, rotation, parent, true);
+}
+
+GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Quaternion rotation, Transform* parent,
+                                   bool place) {
   auto it = templateRegistry().find(name);
   if (it == templateRegistry().end()) {
     Log::Error("There is no template named " + name);
@@ -165,8 +156,10 @@ GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Qu
     go->templateName_ = name;
     it->second(*go);
     go->SetName(name);
-    go->transform()->SetPosition(position);
-    go->transform()->SetRotation(rotation);
+    if (place) {
+      go->transform()->SetPosition(position);
+      go->transform()->SetRotation(rotation);
+    }
   }
   return go->alive() ? go : nullptr;
 }

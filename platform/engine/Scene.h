@@ -86,6 +86,10 @@ class Templates {
   static GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
   static GameObject* Instantiate(const std::string& name, Vector3 position, Quaternion rotation,
                                  Transform* parent = nullptr);
+
+ private:
+  static GameObject* Instantiate(const std::string& name, Vector3 position, Quaternion rotation, Transform* parent,
+                                 bool place);
 };
 
 // Runs `build` with wakes deferred: objects created inside are woken (parent-first) when the

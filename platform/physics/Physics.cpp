@@ -48,13 +48,7 @@ ShapeDef Placed(ShapeDef d, Vector2 offset, float angle) {
 
 template <typename F>
 void Guarded(Component* c, const char* hook, F&& f) {
-  try {
-    f();
-  } catch (const FatalError&) {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("Exception in ") + c->TypeName() + "." + hook + ": " + e.what());
-  }
+  CallHook(c, hook, std::forward<F>(f));
 }
 
 Vector2 XZ(Vector3 v) { return {v.x, v.z}; }

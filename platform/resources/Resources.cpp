@@ -34,21 +34,7 @@ State& S() {
   return s;
 }
 
-// Bytes that are not printable ASCII are written as \xNN so that a logged path stays one line.
-std::string Printable(std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+std::string Printable(std::string_view s) { return PrintableForLog(s); }
 
 bool IsFile(const std::string& path) {
   std::error_code ec;

@@ -336,7 +336,7 @@ void Core::GoToTheFirstEasyGame() {
 
 void Core::GoToLobby() {
   Loader->LoadScene(ScenesLoader::Lobby, [] {
-    if (Quests) Quests->UpdateDailyQuests();
+    if (Quests) Quests->UpdateDailyQuests(Player.NewBalance().QuestsProgress());
     if (UI) UI->SetState(UIState::Lobby);
     if (Audio) Audio->PlayLobbyTheme();
   });

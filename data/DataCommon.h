@@ -66,13 +66,29 @@ enum class RewardType : int {
 inline constexpr int kRewardTypeCount = 26;
 
 // One grant: its type, a number and an integer value (their meaning depends on the type).
-// Applying a reward to the player record belongs to the profile code.
+// The operations read the loaded static data and apply to the one player record; they are
+// defined with the reward rules in profile/Reward.cpp.
 struct Reward {
   RewardType type = RewardType::MoneySoft;
   int number = 0;
   int valueInt = 0;
   // Runtime only: set once the concrete weapon or skin of a random reward is fixed.
   bool RandomRewardInitialized = false;
+
+  // Applies the reward to the player record; with `showPopup`, shows what was granted in the
+  // reward popup (some types never or always show one). `item` is a caller's label only.
+  void Take(bool showPopup = true, std::string_view item = {}) const;
+  // Fixes the concrete weapon or skin of a random weapon or random skin reward (writes
+  // valueInt and RandomRewardInitialized); other types are left alone.
+  void InitRandomReward();
+  // The number paid: MoneySoftByLevel scales by the player level (x1 .. x10), others as is.
+  int64_t FinalNumber() const;
+  // The skin's, weapon's or catalogue item's quality; q1 for other types.
+  Kelvane::Quality Quality() const;
+  // Sprite name of the reward's picture; empty for types without one.
+  std::string icon() const;
+  // "Cyber Coins", "Cyber Gems", "Medkit" or empty.
+  std::string name() const;
   KV_JSON(Reward, type, number, valueInt)
 };
 

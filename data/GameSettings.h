@@ -226,6 +226,7 @@ struct ChestData {
 struct EquipItemContainer {
   std::optional<WeaponData> weapon;
   std::optional<EquipItemData> equipItem;
+  bool empty() const { return !weapon && !equipItem; }
 };
 
 struct ChestsData {
@@ -243,6 +244,26 @@ struct ChestsData {
   void Init(const WeaponsData& weapons, const EquipmentSettings& equip);
   const ChestData* GetChestData(MoneyType keyType) const;
   const Reward& GetQuestRewardByI(int i) const { return i < 2 ? simpleQuestReward : lastQuestReward; }
+
+  // The chest rules below read the player record and draw from the game's random source; they
+  // are defined in profile/Chests.cpp.
+  //
+  // A weighted quality for a chest with that key: the first-games table for the second kind
+  // while the player has opened 3 or fewer of them, else the first table of that key (q1 when
+  // there is none). nullopt (logged) when the table to draw from has no chances.
+  std::optional<Quality> GetRandomQualityForCase(MoneyType keyType);
+  // The same over the preview tables, for the roulette strip only.
+  std::optional<Quality> GetRandomQualityForCasePreview(MoneyType keyType);
+  // A uniformly random weapon or catalogue record of quality q, stepping down a quality while
+  // the pool is empty; empty below q1.
+  EquipItemContainer GetRandomItemByQuality(Quality q) const;
+  // What a chest gives: the fixed items for the first three chests of the first kind, else a
+  // weighted quality and an item of it (possibly empty). nullopt (logged) when the chest's
+  // table is broken; such a chest grants nothing.
+  std::optional<EquipItemContainer> DrawChestItem(MoneyType keyType);
+  // Grants a drawn item (not worn) or, for an empty draw, the case settings' hard-currency
+  // reward without a popup; then counts the opened chest.
+  static void GrantChestItem(MoneyType keyType, const EquipItemContainer& item);
 
   KV_JSON(ChestsData, chests, chestsPreviews, chest2ForFirstGames, FirstRewardsForChest1, simpleQuestReward,
           lastQuestReward)

@@ -1,6 +1,27 @@
 #include "profile/PlayerEquipment.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "core/Core.h"
+#include "data/GameData.h"
+#include "data/WeaponsData.h"
+#include "platform/engine/Log.h"
+#include "profile/PlayerData.h"
+
 namespace Kelvane {
+
+namespace {
+
+void notifyEquip() { Core::Player.CallOnChanged(PlayerDataField::Equip); }
+
+std::vector<int> entryOf(const PlayerEquipmentItem& item) {
+  return {item.i, item.c, static_cast<int>(item.t), item.p};
+}
+
+}  // namespace
 
 int PlayerEquipment::GetItemIndex(int instanceId) const {
   if (!itemsData) return -1;
@@ -23,12 +44,188 @@ std::optional<PlayerEquipmentItem> PlayerEquipment::GetItemByIndex(int index) co
   return item;
 }
 
+std::optional<PlayerEquipmentItem> PlayerEquipment::GetItemByInstanceId(int instanceId) const {
+  return GetItemByIndex(GetItemIndex(instanceId));
+}
+
 std::optional<int> PlayerEquipment::GetContentId(int instanceId) const {
   int idx = GetItemIndex(instanceId);
   if (idx < 0) return std::nullopt;
   const auto& e = (*itemsData)[static_cast<size_t>(idx)];
   if (e.size() < 2) return std::nullopt;
   return e[1];
+}
+
+// ---- changes ------------------------------------------------------------------------------------
+
+void PlayerEquipment::AddItem(PlayerEquipmentItem& item) {
+  Init();
+  nextiid += 1;
+  item.i = nextiid;
+  itemsData->push_back(entryOf(item));
+  notifyEquip();
+}
+
+PlayerEquipmentItem PlayerEquipment::AddItem(const EquipItemData& data) {
+  PlayerEquipmentItem item;
+  item.t = data.type;
+  item.c = data.id;
+  item.p = 0;
+  AddItem(item);
+  return item;
+}
+
+PlayerEquipmentItem PlayerEquipment::AddWeapon(int weaponId) {
+  PlayerEquipmentItem item;
+  item.t = PlayerEquipmentItemType::w;
+  item.c = weaponId;
+  item.p = 0;
+  AddItem(item);
+  return item;
+}
+
+void PlayerEquipment::RemoveItem(const PlayerEquipmentItem& item) {
+  const int idx = GetItemIndex(item.i);
+  if (idx >= 0) itemsData->erase(itemsData->begin() + idx);
+  notifyEquip();
+}
+
+bool PlayerEquipment::SwapItems(const PlayerEquipmentItem& a, const PlayerEquipmentItem& b) {
+  const int ia = GetItemIndex(a.i), ib = GetItemIndex(b.i);
+  if (ia < 0 || ib < 0) return false;
+  std::swap((*itemsData)[static_cast<size_t>(ia)], (*itemsData)[static_cast<size_t>(ib)]);
+  notifyEquip();
+  return true;
+}
+
+bool PlayerEquipment::AddItemUpgradePoints(int instanceId, int points) {
+  const int idx = GetItemIndex(instanceId);
+  if (idx < 0) return false;
+  auto& e = (*itemsData)[static_cast<size_t>(idx)];
+  if (e.size() < 4) e.resize(4, 0);
+  const int64_t sum = static_cast<int64_t>(e[3]) + points;
+  e[3] = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  notifyEquip();
+  return true;
+}
+
+void PlayerEquipment::EquipItem(const PlayerEquipmentItem& item) {
+  switch (item.t) {
+    case PlayerEquipmentItemType::w: wep = item.i; break;
+    case PlayerEquipmentItemType::a: arm = item.i; break;
+    case PlayerEquipmentItemType::r: {
+      if (r1 == 0) {
+        r1 = item.i;
+      } else if (r2 == 0) {
+        r2 = item.i;
+      } else {
+        auto ring1 = GetItemByInstanceId(r1);
+        auto ring2 = GetItemByInstanceId(r2);
+        if (ring1 && ring2) {
+          if (static_cast<int>(ring2->GetQuality()) < static_cast<int>(ring1->GetQuality())) r2 = item.i;
+          else r1 = item.i;
+        }
+      }
+      break;
+    }
+  }
+  notifyEquip();
+}
+
+StatsContainer PlayerEquipment::GetStats() const {
+  StatsContainer total;
+  const std::pair<int, PlayerEquipmentItemType> slots[] = {{arm, PlayerEquipmentItemType::a},
+                                                           {wep, PlayerEquipmentItemType::w},
+                                                           {r1, PlayerEquipmentItemType::r},
+                                                           {r2, PlayerEquipmentItemType::r}};
+  for (const auto& [id, kind] : slots) {
+    auto item = GetItemByInstanceId(id);
+    if (!item) continue;
+    StatsContainer s = item->GetStats();
+    s.ApplyLevel(item->GetLevel(), kind);
+    total.Add(s);
+  }
+  return total;
+}
+
+// ---- start-up repairs ---------------------------------------------------------------------------
+
+void PlayerEquipment::OptimizeItems() {
+  if (!items || items->empty()) return;
+  std::vector<std::vector<int>> converted;
+  converted.reserve(items->size());
+  for (const PlayerEquipmentItem& it : *items) converted.push_back(entryOf(it));
+  itemsData = std::move(converted);
+  items.reset();
+  notifyEquip();
+}
+
+void PlayerEquipment::OptimizeIds() {
+  if (!itemsData) return;
+  auto& list = *itemsData;
+  bool numbered = true;
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k].empty() || list[k][0] != static_cast<int>(k) + 1) numbered = false;
+  if (numbered) return;
+
+  // Each slot is remapped at most once, by the first entry whose old id it holds.
+  struct Slot {
+    int* value;
+    bool remapped;
+  } slots[] = {{&wep, false}, {&r1, false}, {&r2, false}, {&arm, false}};
+  for (size_t k = 0; k < list.size(); ++k) {
+    if (list[k].empty()) list[k].push_back(0);
+    const int oldId = list[k][0];
+    const int newId = static_cast<int>(k) + 1;
+    for (Slot& s : slots) {
+      if (!s.remapped && *s.value == oldId) {
+        *s.value = newId;
+        s.remapped = true;
+        break;
+      }
+    }
+  }
+  for (size_t k = 0; k < list.size(); ++k) list[k][0] = static_cast<int>(k) + 1;
+  nextiid = static_cast<int>(list.size()) + 2;
+  notifyEquip();
+}
+
+namespace {
+
+// The first entry of that kind, or 0.
+int firstOfKind(const std::vector<std::vector<int>>& list, PlayerEquipmentItemType kind) {
+  for (const auto& e : list)
+    if (e.size() >= 3 && e[2] == static_cast<int>(kind)) return e[0];
+  return 0;
+}
+
+}  // namespace
+
+void PlayerEquipment::CheckCurrentEquip() {
+  if (!itemsData) return;
+  const GameData* data = Core::GameData.get();
+
+  if (GetItemIndex(wep) < 0) {
+    int id = firstOfKind(*itemsData, PlayerEquipmentItemType::w);
+    if (id == 0) id = AddWeapon(data ? data->Equip.defaultWeaponId : 0).i;
+    wep = id;
+  } else if (auto content = GetContentId(wep); content && Core::WeaponsData) {
+    Core::WeaponsData->GetWeapon(*content);  // logs an unknown weapon; the item stays worn
+  }
+
+  auto armourId = GetContentId(arm);
+  const bool armourKnown = armourId && data && data->Equip.GetItem(*armourId, PlayerEquipmentItemType::a);
+  if (!armourKnown) {
+    int id = firstOfKind(*itemsData, PlayerEquipmentItemType::a);
+    if (id == 0) {
+      PlayerEquipmentItem item;
+      item.t = PlayerEquipmentItemType::a;
+      item.c = data ? data->Equip.defaultArmor.id : 0;
+      AddItem(item);
+      id = item.i;
+    }
+    arm = id;
+  }
 }
 
 }  // namespace Kelvane

@@ -1,7 +1,8 @@
 #pragma once
 // The player's inventory and the four worn slots (JSON key "Equipment" of the record and of the
 // backend copy). Each inventory entry is [instance id, content id, kind, upgrade points]; the
-// slots hold instance ids (0 = empty). The slot, upgrade and repair rules build on this record.
+// slots hold instance ids (0 = empty). Instance ids come only from AddItem (nextiid + 1) and are
+// never reused, except by OptimizeIds, which renumbers the whole inventory.
 #include <optional>
 #include <vector>
 
@@ -30,14 +31,49 @@ struct PlayerEquipment {
   // A copy of entry `index` (changing it changes nothing here); nullopt when the list is missing,
   // the index is outside it or the entry is too short.
   std::optional<PlayerEquipmentItem> GetItemByIndex(int index) const;
+  // A copy of the entry with that instance id; nullopt without list or such id.
+  std::optional<PlayerEquipmentItem> GetItemByInstanceId(int instanceId) const;
+  std::optional<PlayerEquipmentItem> GetItem(int instanceId) const { return GetItemByInstanceId(instanceId); }
   // The content id of the item with that instance id, or nullopt.
   std::optional<int> GetContentId(int instanceId) const;
+  int Count() const { return itemsData ? static_cast<int>(itemsData->size()) : 0; }
 
-  // Start-up repairs (legacy list conversion, id repair, slot check). Hooks until the
-  // inventory rules are in; each is safe to run any number of times.
-  void OptimizeItems() {}
-  void OptimizeIds() {}
-  void CheckCurrentEquip() {}
+  // Below, "notify" means CallOnChanged(Equip) on the one player record (Core::Player).
+
+  // Issues the next instance id into `item.i`, appends the entry, notifies. The item is not worn.
+  void AddItem(PlayerEquipmentItem& item);
+  // A new item of that catalogue record (0 points); returns its view.
+  PlayerEquipmentItem AddItem(const EquipItemData& data);
+  // A new weapon item (0 points, not worn); returns its view.
+  PlayerEquipmentItem AddWeapon(int weaponId);
+  // Removes the first entry with item.i when there is one; notifies in every case. Slots stay.
+  void RemoveItem(const PlayerEquipmentItem& item);
+  // Exchanges the places of two entries and notifies; false (no change) when either is absent.
+  bool SwapItems(const PlayerEquipmentItem& a, const PlayerEquipmentItem& b);
+  // Adds upgrade points to an entry and notifies; false (no change) when it is absent.
+  bool AddItemUpgradePoints(int instanceId, int points);
+  // Puts the item into its slot (rings: the first empty ring slot, else over the ring of lower
+  // quality, r1 on a tie; nothing when a worn ring is missing); notifies in every case. The
+  // caller makes sure the item is not worn already.
+  void EquipItem(const PlayerEquipmentItem& item);
+  // The worn total: armour, weapon, ring 1, ring 2; each item's level-scaled stats are scaled
+  // by its level once more before they are added (the screens show the same numbers).
+  StatsContainer GetStats() const;
+  // Whether the instance id is worn in any slot.
+  bool IsEquipped(int instanceId) const {
+    return instanceId != 0 && (instanceId == wep || instanceId == arm || instanceId == r1 || instanceId == r2);
+  }
+
+  // Start-up repairs, in this order; each does nothing while there is no inventory list and is
+  // safe to run any number of times.
+  // Converts a non-empty legacy list into the inventory (replacing it) and notifies.
+  void OptimizeItems();
+  // Renumbers the inventory 1..n in list order with the slots remapped; nextiid = n + 2;
+  // notifies. An inventory already numbered 1..n is left alone without a notification.
+  void OptimizeIds();
+  // Makes sure a weapon and an armour are worn: the first of that kind in the inventory, or
+  // a new default item when there is none.
+  void CheckCurrentEquip();
 
   KV_JSON(PlayerEquipment, wep, arm, r1, r2, nextiid, items, itemsData)
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The current daily-quest pack inside the balance record (key "q"). The counting rules belong
-// to the quests service; this is the stored record and its lazily creating accessors.
+// The current daily-quest pack inside the balance record (key "q"): the stored record, its
+// lazily creating accessors and the entry operations. Drawing packs and counting match events
+// belong to the quests service (QuestsManager). Nothing here notifies; callers do.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,6 +37,33 @@ struct QuestsProgress {
   int64_t startTime() const { return t; }
   void setStartTime(int64_t ticks) { t = ticks; }
   int questsNumber() const { return a ? static_cast<int>(a->size()) : 0; }
+
+  // ---- entries (an index outside the pack reads 0 / false and changes nothing) ----
+  // Done: for "kill in the first n seconds" 0 < progress <= target (the best time counts),
+  // for every other kind progress >= target; kind and target come from the caches.
+  bool IsQuestDone(int index) const;
+  int GetQuestId(int index) const;
+  int GetQuestNumber(int index) const;  // the progress
+  int GetQuestTaken(int index) const;   // 1 once the reward was taken
+  void SetNumber(int index, int number);
+  void SetTaken(int index, int taken);
+  // Appends [qid, 0, 0].
+  void Add(int qid);
+  // Counts a distinct value: appended when new; progress = the number of values, within
+  // 0..target.
+  void AddVal(int index, int value);
+  // Empties the pack and makes fresh caches.
+  void reset();
+  // Points ("stars") of the quests that are done and taken; of every quest of the pack.
+  int Progress() const;
+  int TotalProgress() const;
+
+  // The cached kind and target of entry `index` (the first kind and 0 outside the caches).
+  QuestType TypeAt(int index) const;
+  int TargetAt(int index) const;
+  // Rebuilds the 10-slot caches from the quest table (entries beyond 10 are not cached).
+  void RebuildCaches();
+  static constexpr int kCacheSlots = 10;
 
   KV_JSON(QuestsProgress, c, a, t)
 };

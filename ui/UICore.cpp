@@ -1,5 +1,7 @@
 #include "ui/UICore.h"
 
+#include "profile/EnergyManager.h"
+
 #include <array>
 #include <cstdint>
 
@@ -180,6 +182,9 @@ void UICore::InitReferences() {
   EquipTutorial.ref_ = GetComponent<Kelvane::EquipTutorial>();
   if (!EquipTutorial) eng::Log::Warning("UICore: there is no EquipTutorial on the UI root");
   // The player record shows the rewards it grants through the reward popup.
+  EnergyManager::ShowNoEnergy = [] {
+    if (Core::UI && Core::UI->noEnergy) Core::UI->noEnergy->Show();
+  };
   PlayerData::ShowRewardPopup = [](const Reward& reward) {
     if (Core::UI && Core::UI->rewardPopup) Core::UI->rewardPopup->Show(reward);
   };

@@ -9,7 +9,6 @@
 #include "data/GameSettings.h"
 #include "data/WeaponsData.h"
 #include "data/WorldsData.h"
-#include "ui/RewardView.h"
 #include "ui/UICore.h"
 #include "ui/UIRateUs.h"
 
@@ -58,7 +57,7 @@ void UIRewardPopup::Display(const Reward& reward) {
   setShown(itemNameField.get(), false);
   if (keyTip) keyTip->SetActive(false);
   setShown(leagueIcon.get(), false);
-  if (rewardImage) rewardImage->SetSprite(RewardIcon(reward));
+  if (rewardImage) rewardImage->SetSprite(reward.icon());
 
   const GameSettings* settings = Core::GameSettings.get();
   const GameData* game = Core::GameData.get();
@@ -84,10 +83,10 @@ void UIRewardPopup::Display(const Reward& reward) {
       showNumber(reward.number, settings ? settings->Icons.HardMoneySmall : std::string());
       break;
     case RewardType::MoneySoftByLevel:
-      showNumber(RewardFinalNumber(reward), settings ? settings->Icons.SoftMoneySmall : std::string());
+      showNumber(reward.FinalNumber(), settings ? settings->Icons.SoftMoneySmall : std::string());
       break;
     case RewardType::Energy:
-      showNumber(reward.number, RewardIcon(reward));
+      showNumber(reward.number, reward.icon());
       break;
     case RewardType::Key1:
     case RewardType::Key2:

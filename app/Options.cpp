@@ -36,6 +36,10 @@ std::string Usage() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options o;
+  auto bad = [&](const char* option) {
+    if (error->empty()) *error = std::string("bad ") + option;
+    return std::nullopt;
+  };
   auto need = [&](size_t& i, std::string& out) {
     if (i + 1 >= args.size()) {
       *error = args[i] + " needs a value";
@@ -51,19 +55,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--seconds") {
       double d;
-      if (!need(i, v) || !toDouble(v, d) || d < 0) return *error = error->empty() ? "bad --seconds" : *error, std::nullopt;
+      if (!need(i, v) || !toDouble(v, d) || d < 0) return bad("--seconds");
       o.seconds = d;
     } else if (a == "--frames") {
       int64_t n;
-      if (!need(i, v) || !toInt(v, n) || n < 0) return *error = error->empty() ? "bad --frames" : *error, std::nullopt;
+      if (!need(i, v) || !toInt(v, n) || n < 0) return bad("--frames");
       o.frames = n;
     } else if (a == "--dt") {
       double d;
-      if (!need(i, v) || !toDouble(v, d) || d <= 0 || d > 1) return *error = error->empty() ? "bad --dt" : *error, std::nullopt;
+      if (!need(i, v) || !toDouble(v, d) || d <= 0 || d > 1) return bad("--dt");
       o.dt = static_cast<float>(d);
     } else if (a == "--seed") {
       int64_t n;
-      if (!need(i, v) || !toInt(v, n) || n < 0 || n > 0xFFFFFFFFLL) return *error = error->empty() ? "bad --seed" : *error, std::nullopt;
+      if (!need(i, v) || !toInt(v, n) || n < 0 || n > 0xFFFFFFFFLL) return bad("--seed");
       o.seed = static_cast<uint32_t>(n);
     } else if (a == "--data-dir") {
       if (!need(i, o.dataDir)) return std::nullopt;
@@ -75,7 +79,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!need(i, o.screenshot)) return std::nullopt;
     } else if (a == "--screenshot-every") {
       double d;
-      if (!need(i, v) || !toDouble(v, d) || d <= 0) return *error = error->empty() ? "bad --screenshot-every" : *error, std::nullopt;
+      if (!need(i, v) || !toDouble(v, d) || d <= 0) return bad("--screenshot-every");
       o.screenshotEvery = d;
       if (!need(i, o.screenshotDir)) return std::nullopt;
     } else if (a == "--scene") {

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "app/Options.h"
-#include "platform/audio/AudioComponents.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
@@ -15,7 +14,6 @@
 #include "platform/render/Screenshots.h"
 #include "platform/render/SdlEvents.h"
 #include "platform/render/SdlRenderer.h"
-#include "platform/render/WorldView.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/Scenes.h"
@@ -52,9 +50,7 @@ int main(int argc, char** argv) {
   cfg.seed = opt->seed;
   eng::Engine engine(cfg);
   eng::InstallInputSystem();
-  eng::UiSystem::Install();
-  eng::WorldView::Install();  // the world draws before the interface
-  eng::InstallAudioSystem();
+  Kelvane::InstallGameSystems();
   if (window) {
     eng::UiSystem::SetRenderer(window.get());
     eng::UiSystem::SetOwnsFrame(true);
@@ -75,7 +71,6 @@ int main(int argc, char** argv) {
     }
     haveScript = true;
   }
-  Kelvane::RegisterAllScenes();
   std::string first = opt->scene.empty() ? Kelvane::kFirstScene : opt->scene;
   if (!eng::SceneManager::IsSceneInBuild(first)) {
     eng::Log::Error("game: no scene named " + first);

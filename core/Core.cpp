@@ -89,7 +89,6 @@ void Core::StartCoroutineGlobal(eng::Routine routine) {
 void Core::Awake() {
   Mox::UserInfo::StartLoad = true;  // the start panel's bar runs until start-up has loaded
   eng::Device::SetRunInBackground(false);
-  eng::Application::SetRunInBackground(false);
   eng::Device::SetKeepScreenAwake(true);
   Player.SetDefaults();
   GameData = Kelvane::GameData::Load();
@@ -103,10 +102,6 @@ void Core::Awake() {
   Loader = CreateInstance<ScenesLoader>();
   FirstLaunch = !eng::PlayerPrefs::HasKey("fs");
   eng::PlayerPrefs::SetInt("fs", 1);
-}
-
-void Core::OnDestroy() {
-  if (Instance.get() == this || !Instance) Instance.reset();
 }
 
 // ---- B, C, D. the start panels ---------------------------------------------------------------
@@ -175,9 +170,7 @@ eng::Routine Core::initPreload1(std::function<void()> done) {
   for (const std::string& name : DataTemplates::AllTemplateNames(*GameData, *WeaponsData, *GameSettings))
     if (!eng::Templates::Exists(name)) eng::Templates::Register(name, [](eng::GameObject&) {});
   SceneCheck sceneInBuild = [](const std::string& name) { return eng::SceneManager::IsSceneInBuild(name); };
-  GameData->Init(ResourceText(), sceneInBuild);
-  WeaponsData->Init(&GameData->Perks);
-  GameSettings->Init(*WeaponsData, GameData->Equip);
+  InitStaticData(*GameData, *WeaponsData, *GameSettings, *Equipment, ResourceText(), sceneInBuild);
   // Content that breaks the rules the game relies on stops start-up here, with every problem.
   ContentRules::ValidateOrStop(*GameData, *WeaponsData, *GameSettings, sceneInBuild);
   co_await eng::WaitFrames(2);

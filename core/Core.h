@@ -127,7 +127,6 @@ class Core : public eng::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   void InitPermissionsPanel();

@@ -15,7 +15,6 @@ void ScenesLoader::LoadScene(const std::string& name, OnSceneLoaded callback, On
 
 eng::Routine ScenesLoader::loadRoutine(std::string name, OnSceneLoaded callback, OnSceneLoaded onFailed) {
   auto op = eng::SceneManager::LoadSceneAsync(name);
-  op->allowSceneActivation = true;
   co_await op;
   if (op->failed) {
     eng::Log::Error("Scene " + name + " could not be loaded");

@@ -90,7 +90,7 @@ const std::string& StringsCache::GetNumber(int i) {
   return scratch;
 }
 
-std::string StringsCache::GetNumberCopy(int64_t i) {
+std::string StringsCache::GetNumber(int64_t i) {
   if (i >= 0 && i < 1500) return numbers()[static_cast<size_t>(i)];
   return std::to_string(i);
 }

@@ -52,8 +52,7 @@ class Utils {
 class StringsCache {
  public:
   static const std::string& GetNumber(int i);       // cached for 0..1499
-  static std::string GetNumberCopy(int64_t i);      // any 64-bit number
-  static std::string GetNumber(int64_t i) { return GetNumberCopy(i); }
+  static std::string GetNumber(int64_t i);           // any 64-bit number
   static const std::string& GetNumberWithZero(int i);  // cached "00".."09"
  private:
   static const std::vector<std::string>& numbers();
@@ -73,28 +72,21 @@ class WeightedRandomization {
   // chosen; all weights 0 or less gives the first item; an empty list gives null.
   template <typename T>
   static T* Choose(std::vector<T>& list) {
-    return chooseIndex(list.size(), [&](size_t i) { return weightOf(list[i]); }, list);
+    if (list.empty()) return nullptr;
+    return &list[pick(list.size(), [&](size_t i) { return list[i].GetWeight(); })];
   }
   template <typename T>
   static T* Choose(std::vector<T*>& list) {
     if (list.empty()) return nullptr;
-    int64_t total = 0;
-    for (T* t : list) total += std::max(0, t ? t->GetWeight() : 0);
-    size_t idx = pick(list.size(), total, [&](size_t i) { return list[i] ? list[i]->GetWeight() : 0; });
-    return list[idx];
+    return list[pick(list.size(), [&](size_t i) { return list[i] ? list[i]->GetWeight() : 0; })];
   }
 
  private:
-  template <typename T> static int weightOf(const T& t) { return t.GetWeight(); }
-  template <typename T, typename W>
-  static T* chooseIndex(size_t n, W&& w, std::vector<T>& list) {
-    if (n == 0) return nullptr;
+  // The chosen index among n > 0 items with weights w(i).
+  template <typename W>
+  static size_t pick(size_t n, W&& w) {
     int64_t total = 0;
     for (size_t i = 0; i < n; ++i) total += std::max(0, w(i));
-    return &list[pick(n, total, w)];
-  }
-  template <typename W>
-  static size_t pick(size_t n, int64_t total, W&& w) {
     int64_t r = total > 0 ? drawBelow(total) : 0;
     int64_t s = 0;
     for (size_t i = 0; i < n; ++i) {

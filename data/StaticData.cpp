@@ -14,11 +14,16 @@ StaticData LoadStaticData(const TextSource& text, const SceneCheck& sceneExists)
   data.weaponsData = std::make_shared<WeaponsData>(ParseTextAsset<WeaponsData>(text, "Data/WeaponsData"));
   data.gameSettings = std::make_shared<GameSettings>(ParseTextAsset<GameSettings>(text, "Data/GameSettings"));
   data.equipmentData = std::make_shared<EquipmentData>(ParseTextAsset<EquipmentData>(text, "Data/EquipmentData"));
-  data.gameData->Init(text, sceneExists);
-  data.weaponsData->Init(&data.gameData->Perks);
-  data.gameSettings->Init(*data.weaponsData, data.gameData->Equip);
-  data.equipmentData->Init();
+  InitStaticData(*data.gameData, *data.weaponsData, *data.gameSettings, *data.equipmentData, text, sceneExists);
   return data;
+}
+
+void InitStaticData(GameData& gameData, WeaponsData& weapons, GameSettings& settings, EquipmentData& equipment,
+                    const TextSource& text, const SceneCheck& sceneExists) {
+  gameData.Init(text, sceneExists);
+  weapons.Init(&gameData.Perks);
+  settings.Init(weapons, gameData.Equip);
+  equipment.Init();
 }
 
 namespace DataTemplates {

@@ -24,6 +24,10 @@ struct StaticData {
 // `text` and initialises them in start-up order (game data, weapons, settings). Broken content
 // stops start-up (eng::FatalError).
 StaticData LoadStaticData(const TextSource& text = ResourceText(), const SceneCheck& sceneExists = {});
+// The initialisation step alone, in start-up order (game data, weapons, settings, the older
+// equipment asset), on assets already loaded.
+void InitStaticData(GameData& gameData, WeaponsData& weapons, GameSettings& settings, EquipmentData& equipment,
+                    const TextSource& text = ResourceText(), const SceneCheck& sceneExists = {});
 
 namespace DataTemplates {
 // Every object template the data name, each once, in a fixed order: skin models, weapon models

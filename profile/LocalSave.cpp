@@ -39,27 +39,6 @@ void RemoveStaleTemporaries(const std::string& path) {
   }
 }
 
-// Keeps the file at `path` under "<path>.bad-<UTC stamp>[-n]" before it is replaced. A second
-// name (hard link) is made, so the file never disappears from `path` before the new one is
-// renamed over it; where links are not possible the file is renamed aside instead.
-bool KeepAside(const std::string& path, std::string* keptAs) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::gmtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  const std::string base = path + ".bad-" + stamp;
-  for (int n = 0; n < 1000; ++n) {
-    std::string target = n == 0 ? base : base + "-" + std::to_string(n);
-    if (::link(path.c_str(), target.c_str()) == 0) {
-      *keptAs = target;
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  return eng::SetAside(path, keptAs);
-}
-
 }  // namespace
 
 // ---- ThreadSaver --------------------------------------------------------------------------------
@@ -90,7 +69,7 @@ void ThreadSaver::ThreadedWork(const std::string& path, const std::string& bytes
   bool write = true;
   if (setAsideFirst && FileExists(path)) {
     std::string movedTo;
-    if (KeepAside(path, &movedTo)) {
+    if (eng::KeepAside(path, &movedTo)) {
       eng::Log::Warning("The save file that was not loaded is kept as " + movedTo);
     } else {
       eng::Log::Error("The save file that was not loaded could not be set aside; it is not written over");

@@ -4,6 +4,9 @@
 #include "core/Core.h"
 #include "core/ScenesLoader.h"
 #include "profile/ResetProcess.h"
+#include "platform/audio/AudioComponents.h"
+#include "platform/render/WorldView.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
 #include "scenes/arena/ArenaScenes.h"
@@ -46,6 +49,13 @@ void RegisterAllScenes() {
   // The match scenes ("Level1", "Level2", "World1_Arena0", "World1_Arena1", "Arena_A".."Arena_F")
   // are built from their layout files.
   RegisterArenaScenes();
+}
+
+void InstallGameSystems() {
+  eng::UiSystem::Install();
+  eng::WorldView::Install();  // the world draws before the interface
+  eng::InstallAudioSystem();
+  RegisterAllScenes();
 }
 
 bool AutoAnswerStartPanels() {

@@ -11,36 +11,12 @@
 namespace eng {
 namespace {
 
-bool SafeName(std::string_view name) {
-  if (name.empty() || name.size() > 512 || name.front() == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  for (char c : name)
-    if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-  return true;
-}
-
 struct ClipCache {
   std::unordered_map<std::string, ClipPtr> clips;
 };
 ClipCache& Cache() {
   static ClipCache c;
   return c;
-}
-
-uint32_t Fnv1a(std::string_view s) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
 }
 
 // Length of a PCM WAV file from its header; 0 when it cannot tell.
@@ -70,7 +46,7 @@ float WavLength(const std::string& file) {
 
 ClipPtr MakeTone(std::string name) {
   auto clip = std::make_shared<AudioClip>();
-  uint32_t h = Fnv1a(name);
+  uint32_t h = AssetNameHash(name);
   // Three octaves of semitones from A3, and eight lengths: names rarely share both.
   clip->toneHz = 220.0f * std::pow(2.0f, static_cast<float>(h % 36u) / 12.0f);
   clip->length = 0.12f + 0.04f * static_cast<float>((h >> 8) % 8u);
@@ -95,7 +71,7 @@ ClipPtr AudioClips::Get(std::string_view name) {
   auto it = c.clips.find(key);
   if (it != c.clips.end()) return it->second;
   ClipPtr clip;
-  if (SafeName(name)) {
+  if (IsSafeAssetName(name)) {
     const AudioClipAsset& asset = Resources::GetAudioClip(name);
     if (!asset.placeholder && !asset.file.empty()) {
       auto fc = std::make_shared<AudioClip>();

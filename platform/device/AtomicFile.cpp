@@ -128,8 +128,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return true;
 }
 
-bool SetAside(const std::string& path, std::string* movedTo) {
-  if (!Exists(path)) return false;
+namespace {
+// Tries "<path>.bad-<UTC stamp>", then "-1", "-2", ...: `place` makes the file reachable under
+// the candidate name and fails with EEXIST when that name is taken.
+bool placeAside(const std::string& path, std::string* placedAt, bool (*place)(const std::string&, const std::string&)) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   ::gmtime_r(&now, &tm);
@@ -138,13 +140,25 @@ bool SetAside(const std::string& path, std::string* movedTo) {
   const std::string base = path + ".bad-" + stamp;
   for (int n = 0; n < 1000; ++n) {
     std::string target = n == 0 ? base : base + "-" + std::to_string(n);
-    if (RenameNoReplace(path, target)) {
-      if (movedTo) *movedTo = target;
+    if (place(path, target)) {
+      if (placedAt) *placedAt = target;
       return true;
     }
     if (errno != EEXIST) return false;
   }
   return false;
+}
+bool linkNoReplace(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()) == 0; }
+}  // namespace
+
+bool SetAside(const std::string& path, std::string* movedTo) {
+  if (!Exists(path)) return false;
+  return placeAside(path, movedTo, RenameNoReplace);
+}
+
+bool KeepAside(const std::string& path, std::string* keptAs) {
+  if (!Exists(path)) return false;
+  return placeAside(path, keptAs, linkNoReplace) || SetAside(path, keptAs);
 }
 
 }  // namespace eng

@@ -26,6 +26,9 @@ std::optional<std::string> ReadFile(const std::string& path);
 // Renames `path` aside; returns false when it does not exist or could not be moved.
 // `movedTo` receives the new name on success.
 bool SetAside(const std::string& path, std::string* movedTo = nullptr);
+// The same name, but the file stays at `path` too (a hard link), so it never disappears before
+// a new file is renamed over it; where links are not possible it is set aside by renaming.
+bool KeepAside(const std::string& path, std::string* keptAs = nullptr);
 
 // Renames `from` to `to` only when `to` does not exist yet (atomic where the file system allows).
 bool RenameNoReplace(const std::string& from, const std::string& to);

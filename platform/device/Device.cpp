@@ -66,7 +66,6 @@ void EnsureDir(const std::string& dir) {
   if (ec) Log::Error("Cannot create the data directory " + dir + ": " + ec.message());
 }
 
-std::string Printable(std::string_view s) { return PrintableForLog(s); }
 
 bool IsHexId(std::string_view s) {
   if (s.size() != 32) return false;
@@ -315,7 +314,7 @@ bool Device::IsOpenableUrl(std::string_view url) {
 
 bool Device::OpenURL(const std::string& url) {
   if (!IsOpenableUrl(url)) {
-    Log::Error("OpenURL refused: \"" + Printable(url) + "\"");
+    Log::Error("OpenURL refused: \"" + PrintableForLog(url) + "\"");
     return false;
   }
   bool launch;

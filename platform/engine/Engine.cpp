@@ -92,6 +92,8 @@ void Engine::RegisterEnabled(Component* c) {
 }
 
 void Engine::CompactLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
   std::erase_if(updateList_, [](ObjectId id) {
     auto* c = static_cast<Component*>(ObjectTable::Lookup(id));
     if (!c) return true;

@@ -69,6 +69,8 @@ class Engine {
 
   // Internal (GameObject/Scene machinery).
   void RegisterEnabled(Component* c);
+  // A component left the enabled state: the update list drops it at the next compaction.
+  void NoteDisabled() { listsDirty_ = true; }
   void QueueFree(std::unique_ptr<GameObject> go);
   void QueueFree(std::unique_ptr<Component> c);
   void FlushDestroyed();
@@ -97,6 +99,7 @@ class Engine {
   EngineConfig cfg_;
   RoutineScheduler routines_;
   std::vector<ObjectId> updateList_;
+  bool listsDirty_ = false;
   std::vector<ObjectId> startList_;
   struct Hook {
     int id;

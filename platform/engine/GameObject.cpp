@@ -41,6 +41,7 @@ void Component::SetEnabled(bool on) {
     GameObject::RunAwakeEnable(this);
   } else if (enabledState_) {
     enabledState_ = false;
+    if (Engine* e = Engine::Current()) e->NoteDisabled();
     Call(this, "OnDisable", [&] { OnDisable(); });
   }
 }
@@ -160,6 +161,7 @@ void GameObject::RefreshActive() {
       Routines().StopAllOf(c->id());
       if (c->enabledState_) {
         c->enabledState_ = false;
+        if (Engine* e = Engine::Current()) e->NoteDisabled();
         Call(c, "OnDisable", [&] { c->OnDisable(); });
       }
     }
@@ -171,6 +173,7 @@ void GameObject::DestroyComponent(Component* c, bool immediate) {
   c->destroyed_ = true;
   if (c->enabledState_) {
     c->enabledState_ = false;
+    if (Engine* e = Engine::Current()) e->NoteDisabled();
     Call(c, "OnDisable", [&] { c->OnDisable(); });
   }
   if (c->awoken_) Call(c, "OnDestroy", [&] { c->OnDestroy(); });

@@ -21,7 +21,6 @@ namespace eng {
 struct AsyncOperation {
   bool isDone = false;
   bool failed = false;
-  bool allowSceneActivation = true;
   float progress = 0;
   std::string sceneName;
   std::string error;

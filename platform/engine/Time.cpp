@@ -8,7 +8,6 @@ namespace eng {
 namespace {
 TimeState gTime;
 int gTargetFrameRate = -1;
-bool gRunInBackground = false;
 
 struct ClockState {
   bool manual = false;
@@ -48,8 +47,6 @@ float Time::maximumDeltaTime() { return gTime.maximumDeltaTime; }
 int Application::targetFrameRate() { return gTargetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { gTargetFrameRate = fps; }
 bool Application::isPlaying() { return true; }
-bool Application::runInBackground() { return gRunInBackground; }
-void Application::SetRunInBackground(bool on) { gRunInBackground = on; }
 
 // ---- Clock -------------------------------------------------------------------------------
 

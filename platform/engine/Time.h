@@ -47,8 +47,6 @@ class Application {
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);  // -1: platform default (60)
   static bool isPlaying();
-  static bool runInBackground();
-  static void SetRunInBackground(bool on);
 };
 
 // Wall clocks as .NET-style ticks: 100 ns units since 0001-01-01 00:00:00.

@@ -34,7 +34,6 @@ State& S() {
   return s;
 }
 
-std::string Printable(std::string_view s) { return PrintableForLog(s); }
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
@@ -71,7 +70,7 @@ std::string RootPath() {
 
 bool CheckPath(std::string_view path) {
   if (Resources::IsValidPath(path)) return true;
-  Log::Error("Invalid resource path: \"" + Printable(path) + "\"");
+  Log::Error("Invalid resource path: \"" + PrintableForLog(path) + "\"");
   return false;
 }
 
@@ -108,6 +107,30 @@ std::string Resources::FindDefaultRoot() {
     if (fs::is_directory(beside, ec)) return beside.string();
   }
   return "./assets";
+}
+
+bool IsSafeAssetName(std::string_view name) {
+  if (name.empty() || name.size() > 512 || name.front() == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  for (char c : name)
+    if (c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+uint32_t AssetNameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
 }
 
 bool Resources::IsValidPath(std::string_view path) {

@@ -37,6 +37,13 @@ struct AudioClipAsset {
   bool placeholder = true;  // no file: plays as silence
 };
 
+// True when `name` is a plain relative asset name ("a/b_c-1" style): not empty, at most 512
+// bytes, no leading '/', no empty, "." or ".." part, no backslash or control character.
+// Sprite and sound names that fail it always give a placeholder.
+bool IsSafeAssetName(std::string_view name);
+// A stable 32-bit hash of a name (FNV-1a), for looks and tones that depend only on the name.
+uint32_t AssetNameHash(std::string_view name);
+
 class Resources {
  public:
   // Uses `path` as the asset root from now on and clears the caches.

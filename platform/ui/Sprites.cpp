@@ -17,36 +17,11 @@ SpriteResolver& Resolver() {
   static SpriteResolver r;
   return r;
 }
-uint32_t Fnv1a(std::string_view s) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
-}
-
 }  // namespace
 
 void SetSpriteResolver(SpriteResolver resolver) {
   std::lock_guard lock(Mu());
   Resolver() = std::move(resolver);
-}
-
-bool IsSafeAssetName(std::string_view name) {
-  if (name.empty() || name.size() > 512 || name.front() == '/') return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  for (char c : name) {
-    if (c == '\\' || c == '\0' || static_cast<unsigned char>(c) < 0x20) return false;
-  }
-  return true;
 }
 
 SpriteInfo FindSprite(std::string_view name) {
@@ -71,7 +46,7 @@ SpriteInfo FindSprite(std::string_view name) {
 }
 
 Color PlaceholderColor(std::string_view name) {
-  uint32_t h = Fnv1a(name);
+  uint32_t h = AssetNameHash(name);
   // A hue from the hash, fixed saturation and value: distinct, never too dark.
   float hue = static_cast<float>(h % 360u) / 60.0f;
   float s = 0.55f, v = 0.85f;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/math/Color.h"
+#include "platform/resources/Resources.h"  // IsSafeAssetName, AssetNameHash
 
 namespace eng {
 
@@ -34,9 +35,6 @@ void SetSpriteResolver(SpriteResolver resolver);
 // The sprite of that name: a PNG file when one exists, else a placeholder. Names that would
 // leave the sprite folder (absolute, "..", backslashes, NUL) always give a placeholder.
 SpriteInfo FindSprite(std::string_view name);
-
-// True when `name` is a plain relative asset name ("a/b_c-1" style, no "..").
-bool IsSafeAssetName(std::string_view name);
 
 // Placeholder look: a colour that depends only on the name, and up to two initials
 // (the first letters of the last path part's words, upper case).

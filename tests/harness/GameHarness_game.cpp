@@ -5,9 +5,6 @@
 #include "scenes/Scenes.h"
 #include "core/Core.h"
 #include "ui/UICore.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/render/WorldView.h"
-#include "platform/audio/AudioComponents.h"
 
 namespace kvtest {
 
@@ -18,10 +15,7 @@ GameHarness::GameHarness(HarnessOptions opt) : EngineHarness(opt) {
   eng::PlayerPrefs::Open(dataDir());
   eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
   eng::Resources::ClearCache();
-  eng::UiSystem::Install();
-  eng::WorldView::Install();
-  eng::InstallAudioSystem();
-  Kelvane::RegisterAllScenes();
+  Kelvane::InstallGameSystems();
 }
 
 GameHarness::~GameHarness() {

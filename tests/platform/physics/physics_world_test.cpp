@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "tests/platform/physics/SeededArena.h"
 
 namespace eng {
 namespace {
@@ -510,96 +511,28 @@ TEST_F(PhysicsWorldTest, PolygonsOfManyCornersAndEitherWinding) {
 
 // ------------------------------------------------------------------ determinism
 
-// A small seeded scene: 15 characters wandering between walls and 100 projectiles flying.
-struct Lcg {
-  uint32_t s;
-  float Next() {  // [0, 1)
-    s = s * 1664525u + 1013904223u;
-    return static_cast<float>(s >> 8) / 16777216.0f;
-  }
-  float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-
+// The seeded scene's events and positions hashed over `steps` steps.
 uint64_t RunSeededScene(uint32_t seed, int steps) {
-  Layers::ResetToDefaults();
-  PhysicsWorld w;
-  Lcg rng{seed};
-  auto wall = [&](Vector2 c, Vector2 h) {
-    BodyDef bd;
-    bd.type = BodyType::Static;
-    bd.position = c;
-    ShapeDef sd = ShapeDef::Box(h);
-    sd.layer = Layers::NameToLayer("Obstacles");
-    w.AddShape(w.CreateBody(bd), sd);
-  };
-  wall({0, 15}, {15, 0.5f});
-  wall({0, -15}, {15, 0.5f});
-  wall({15, 0}, {0.5f, 15});
-  wall({-15, 0}, {0.5f, 15});
-  for (int i = 0; i < 6; ++i) wall({rng.Range(-10, 10), rng.Range(-10, 10)}, {rng.Range(0.3f, 2), rng.Range(0.3f, 2)});
-  std::vector<BodyId> chars, projs;
-  for (int i = 0; i < 15; ++i) {
-    BodyDef bd;
-    bd.position = {rng.Range(-13, 13), rng.Range(-13, 13)};
-    BodyId b = w.CreateBody(bd);
-    ShapeDef sd = ShapeDef::Circle(0.5f);
-    sd.layer = Layers::NameToLayer("Player");
-    w.AddShape(b, sd);
-    chars.push_back(b);
-  }
-  for (int i = 0; i < 100; ++i) {
-    BodyDef bd;
-    bd.position = {rng.Range(-13, 13), rng.Range(-13, 13)};
-    float a = rng.Range(0, 6.2831853f);
-    bd.velocity = Vector2(std::cos(a), std::sin(a)) * rng.Range(5, 12);
-    bd.bullet = true;
-    BodyId b = w.CreateBody(bd);
-    ShapeDef sd = ShapeDef::Circle(0.15f);
-    sd.isTrigger = true;
-    sd.layer = Layers::NameToLayer("Bullet");
-    w.AddShape(b, sd);
-    projs.push_back(b);
-  }
-  std::vector<Vector2> heading(chars.size());
-  for (auto& h : heading) h = {rng.Range(-1, 1), rng.Range(-1, 1)};
+  testscene::SeededArena arena(seed);
   uint64_t hash = 1469598103934665603ull;
   auto mix = [&](const void* p, size_t n) {
     const auto* c = static_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i) hash = (hash ^ c[i]) * 1099511628211ull;
   };
   for (int step = 0; step < steps; ++step) {
-    for (size_t i = 0; i < chars.size(); ++i) {
-      if (step % 25 == 0) heading[i] = {rng.Range(-1, 1), rng.Range(-1, 1)};
-      w.SetVelocity(chars[i], {0, 0});
-      w.MoveTo(chars[i], w.Position(chars[i]) + heading[i].normalized() * (4 * kDt));
-    }
-    w.Step(kDt);
-    {
-      PhysicsWorld::DeferScope scope(w);
-      for (const auto& e : w.Events()) {
-        mix(&e.phase, sizeof e.phase);
-        mix(&e.shapeA, sizeof e.shapeA);
-        mix(&e.shapeB, sizeof e.shapeB);
-        mix(&e.contactCount, sizeof e.contactCount);
-        mix(&e.normal, sizeof e.normal);
-        // A projectile that meets a wall is returned to the pool and lent again elsewhere.
-        if (e.phase == ContactPhase::Enter && e.trigger) {
-          for (BodyId p : projs) {
-            if ((p == e.bodyA || p == e.bodyB) && w.IsBodyEnabled(p)) {
-              w.SetBodyEnabled(p, false);
-              w.SetBodyEnabled(p, true);
-              w.Teleport(p, {rng.Range(-13, 13), rng.Range(-13, 13)});
-            }
-          }
-        }
-      }
-    }
-    for (BodyId b : chars) {
-      Vector2 p = w.Position(b);
+    arena.Step([&](const ContactEvent& e) {
+      mix(&e.phase, sizeof e.phase);
+      mix(&e.shapeA, sizeof e.shapeA);
+      mix(&e.shapeB, sizeof e.shapeB);
+      mix(&e.contactCount, sizeof e.contactCount);
+      mix(&e.normal, sizeof e.normal);
+    });
+    for (BodyId b : arena.chars) {
+      Vector2 p = arena.world.Position(b);
       mix(&p, sizeof p);
     }
-    for (BodyId b : projs) {
-      Vector2 p = w.Position(b);
+    for (BodyId b : arena.projs) {
+      Vector2 p = arena.world.Position(b);
       mix(&p, sizeof p);
     }
   }

@@ -31,7 +31,11 @@ std::string Usage() {
          "  --script FILE             timed input events (see platform/input/Input.h)\n"
          "  --screenshot FILE         write the last frame to a PNG\n"
          "  --screenshot-every S DIR  write a numbered PNG every S seconds\n"
-         "  --scene NAME              start in scene NAME (developer use)\n";
+         "  --scene NAME              start in scene NAME (developer use)\n"
+         "  --time-url URL            time server of the network-date check (https://, or\n"
+         "                            http:// to the loopback host)\n"
+         "  --time-ca FILE            PEM file of the authorities trusted for the time server\n"
+         "  --time-check              run the network-date check at start and log its answers\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -84,6 +88,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!need(i, o.screenshotDir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!need(i, o.scene)) return std::nullopt;
+    } else if (a == "--time-url") {
+      if (!need(i, o.timeUrl)) return std::nullopt;
+    } else if (a == "--time-ca") {
+      if (!need(i, o.timeCa)) return std::nullopt;
+    } else if (a == "--time-check") {
+      o.timeCheck = true;
     } else {
       *error = "unknown option " + a;
       return std::nullopt;

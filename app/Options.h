@@ -20,6 +20,9 @@ struct Options {
   double screenshotEvery = 0;
   std::string screenshotDir;
   std::string scene;  // start in this scene instead of the first one (developer use)
+  std::string timeUrl;  // the time server of the network-date check (empty: the built-in one)
+  std::string timeCa;   // PEM file of the authorities trusted for the time server
+  bool timeCheck = false;  // run the network-date check once at start and log its answers (developer use)
   bool help = false;
 };
 

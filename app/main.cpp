@@ -6,10 +6,12 @@
 #include <thread>
 
 #include "app/Options.h"
+#include "bridge/PelkTimeUtils.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/Screenshots.h"
 #include "platform/render/SdlEvents.h"
@@ -31,6 +33,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!opt->timeUrl.empty() || !opt->timeCa.empty()) {
+    const std::string url = opt->timeUrl.empty() ? PelkTimeUtils::TimeServerUrl() : opt->timeUrl;
+    if (!eng::HttpClient::IsUrlAllowed(url, &error)) {
+      std::fprintf(stderr, "game: bad --time-url: %s\n", error.c_str());
+      return 2;
+    }
+    PelkTimeUtils::SetTimeServer(url, opt->timeCa);
+  }
   if (!opt->dataDir.empty()) eng::Device::SetDataDir(opt->dataDir);
   eng::Resources::SetRoot(opt->assets.empty() ? eng::Resources::FindDefaultRoot() : opt->assets);
   if (!eng::PlayerPrefs::Open(eng::Device::DataDir()))
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   eng::SceneManager::LoadScene(first);
+  if (opt->timeCheck) PelkTimeUtils::RunDeveloperCheck();
 
   // Bounded by --seconds/--frames; a headless run without either stops after 30 s.
   double limitSeconds = opt->seconds.value_or((opt->frames || window) ? 1e18 : 30.0);

@@ -53,8 +53,24 @@ struct UrlHandle {
 
 struct Receiver {
   HttpResponse* response;
+  const HttpRequestOptions* options;
   bool bodyTooLarge = false;
+  long blockStatus = 0;      // status of the response whose header block is arriving
+  bool headersDone = false;  // headers-only: the final header block arrived, the rest was cut off
 };
+
+// "HTTP/1.1 200 OK" -> 200; 0 when the line has no status code.
+long StatusOfLine(std::string_view line) {
+  const size_t space = line.find(' ');
+  if (space == std::string_view::npos) return 0;
+  long status = 0;
+  int digits = 0;
+  for (size_t i = space + 1; i < line.size() && digits < 3; ++i, ++digits) {
+    if (line[i] < '0' || line[i] > '9') return 0;
+    status = status * 10 + (line[i] - '0');
+  }
+  return digits == 3 ? status : 0;
+}
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* r = static_cast<Receiver*>(user);
@@ -63,6 +79,18 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   if (line.rfind("HTTP/", 0) == 0) {
     // A new response starts (after a redirect or an interim 1xx): keep only the final one's fields.
     r->response->headers.clear();
+    r->blockStatus = StatusOfLine(line);
+    return n;
+  }
+  if (line == "\r\n" || line == "\n") {
+    // The blank line ending a header block. A headers-only request stops at the final block:
+    // not an interim 1xx, and not a redirect that is about to be followed.
+    const bool interim = r->blockStatus < 200;
+    const bool followed = r->options->followRedirects && r->blockStatus >= 300 && r->blockStatus < 400;
+    if (r->options->headersOnly && !interim && !followed) {
+      r->headersDone = true;
+      return 0;  // makes curl stop with a write error, read as success below
+    }
     return n;
   }
   if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
@@ -78,7 +106,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return n;
   }
   const size_t colon = line.find(':');
-  if (colon == std::string_view::npos || colon == 0) return n;  // blank line ending the header
+  if (colon == std::string_view::npos || colon == 0) return n;  // not a field
   r->response->headers.emplace_back(std::string(line.substr(0, colon)),
                                     std::string(Trim(line.substr(colon + 1))));
   return n;
@@ -87,6 +115,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* r = static_cast<Receiver*>(user);
   const size_t n = size * count;
+  if (r->options->headersOnly) {
+    // (A redirect that could not be followed ends its header block without the cut above.)
+    r->headersDone = true;
+    return 0;
+  }
   if (r->response->body.size() + n > HttpClient::kMaxBodyBytes) {
     r->bodyTooLarge = true;
     return 0;  // makes curl stop with a write error
@@ -95,7 +128,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-HttpResponse CurlGet(const std::string& url, int timeoutMs) {
+HttpResponse CurlGet(const std::string& url, const HttpRequestOptions& options) {
   HttpResponse response;
   UrlHandle parsed;
   if (!parsed.h || curl_url_set(parsed.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
@@ -107,13 +140,19 @@ HttpResponse CurlGet(const std::string& url, int timeoutMs) {
     response.error = "cannot create an HTTP request";
     return response;
   }
-  Receiver receiver{&response};
+  Receiver receiver{&response, &options};
+  const long timeoutMs = options.timeoutMs;
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_CURLU, parsed.h);
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
+  curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
 #if LIBCURL_VERSION_NUM >= 0x075500
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -121,9 +160,11 @@ HttpResponse CurlGet(const std::string& url, int timeoutMs) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTPS));
 #endif
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpClient::kMaxBodyBytes));
+  // (A headers-only request never reads the body, so its announced size does not matter.)
+  if (!options.headersOnly)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpClient::kMaxBodyBytes));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Kelvane/1");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -132,7 +173,10 @@ HttpResponse CurlGet(const std::string& url, int timeoutMs) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiver);
 
   const CURLcode rc = curl_easy_perform(curl);
-  if (rc == CURLE_OK) {
+  if (rc == CURLE_WRITE_ERROR && receiver.headersDone) {
+    response.status = receiver.blockStatus;
+    response.body.clear();
+  } else if (rc == CURLE_OK) {
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.status = status;
@@ -187,13 +231,19 @@ bool HttpClient::IsUrlAllowed(const std::string& url, std::string* why) {
 }
 
 HttpResponse HttpClient::Get(const std::string& url, int timeoutMs) {
+  HttpRequestOptions options;
+  options.timeoutMs = timeoutMs;
+  return Get(url, options);
+}
+
+HttpResponse HttpClient::Get(const std::string& url, const HttpRequestOptions& options) {
   HttpResponse response;
   std::string why;
   if (!IsUrlAllowed(url, &why)) {
     response.error = "refused URL: " + why;
     return response;
   }
-  if (timeoutMs <= 0) {
+  if (options.timeoutMs <= 0) {
     response.error = "timeout must be positive";
     return response;
   }
@@ -202,7 +252,10 @@ HttpResponse HttpClient::Get(const std::string& url, int timeoutMs) {
     std::lock_guard<std::mutex> lock(TransportMutex());
     custom = CustomTransport();
   }
-  return custom ? custom(url, timeoutMs) : CurlGet(url, timeoutMs);
+  if (!custom) return CurlGet(url, options);
+  response = custom(url, options.timeoutMs);
+  if (options.headersOnly) response.body.clear();
+  return response;
 }
 
 void HttpClient::SetTransport(Transport transport) {

@@ -2,9 +2,13 @@
 // A blocking HTTP GET client on libcurl, with a replaceable transport for tests and headless runs.
 //
 // Allowed addresses: https:// to any host, and http:// only to the loopback host (127.0.0.1,
-// localhost, [::1]); anything else is refused before any network traffic. Redirects are
-// followed (at most 5) only to https://. The timeout covers the whole request (connecting,
-// sending, receiving). The call blocks the calling thread for at most about that long.
+// localhost, [::1]); anything else is refused before any network traffic. Requests speak
+// HTTP/1.1 only, so header names arrive spelled as the server sent them (HTTP/2 would lower-case
+// them). Certificates of https servers are always verified, against the system's authorities or
+// the given CA file. No credentials are ever sent (no authentication, no netrc, no cookies).
+// Redirects are followed (at most 5) only to https://, unless the request asks for none. The
+// timeout covers the whole request (connecting, sending, receiving). The call blocks the calling
+// thread for at most about that long.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,6 +35,19 @@ struct HttpResponse {
   std::optional<std::string> HeaderExact(std::string_view name) const;
 };
 
+struct HttpRequestOptions {
+  // The bound of the whole request, milliseconds; must be positive.
+  int timeoutMs = 10000;
+  // Follow redirects to https:// (at most 5); off: a 3xx answer is the response.
+  bool followRedirects = true;
+  // Stop as soon as the header block of the final response has arrived: the body is never
+  // read (it stays empty, whatever its size) and a server that stalls after its header block
+  // does not hold the caller.
+  bool headersOnly = false;
+  // PEM file of the authorities trusted for https; empty: the system's.
+  std::string caFile;
+};
+
 class HttpClient {
  public:
   using Transport = std::function<HttpResponse(const std::string& url, int timeoutMs)>;
@@ -42,8 +59,10 @@ class HttpClient {
   // with status 0 and `error` set. The address check runs before the transport, also a
   // replaced one.
   static HttpResponse Get(const std::string& url, int timeoutMs);
+  static HttpResponse Get(const std::string& url, const HttpRequestOptions& options);
 
-  // Replaces the real transport (tests, headless runs); thread-safe.
+  // Replaces the real transport (tests, headless runs); thread-safe. A replaced transport gets
+  // the URL and the timeout; a headers-only request drops the body it returns.
   static void SetTransport(Transport transport);
   static void ResetTransport();
 

@@ -99,6 +99,8 @@ void Resources::SetRoot(const std::string& path) {
 
 std::string Resources::Root() { return RootPath(); }
 
+std::string Resources::StreamingAssetsPath() { return RootPath() + "/StreamingAssets"; }
+
 std::string Resources::FindDefaultRoot() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -51,6 +51,8 @@ class Resources {
   static std::string Root();
   // "<folder of the executable>/assets" when that folder exists, else "./assets".
   static std::string FindDefaultRoot();
+  // The folder of the asset bundles: <root>/StreamingAssets.
+  static std::string StreamingAssetsPath();
 
   static bool IsValidPath(std::string_view path);
   // The file a text asset resolves to (see above), or nullopt when there is none.

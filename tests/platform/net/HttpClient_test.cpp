@@ -1,115 +1,29 @@
 #include "platform/net/HttpClient.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
+
+#include "harness/LoopbackHttpServer.h"
 
 namespace eng {
 namespace {
 
-// A one-connection HTTP server on 127.0.0.1 with a port picked by the system. It answers the
-// first request with a canned response, or (silent) holds the connection without answering
-// until it is destroyed. Every wait is bounded, so a broken client cannot hang the test.
-class LoopbackServer {
- public:
-  explicit LoopbackServer(std::string response, bool silent = false)
-      : response_(std::move(response)), silent_(silent) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 4) != 0) {
-      ADD_FAILURE() << "cannot listen on loopback";
-      return;
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LoopbackServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    ::close(listen_);
-  }
+using kvtest::CannedResponse;
+using kvtest::HttpReply;
+using kvtest::LoopbackHttpServer;
 
-  std::string Url(const std::string& path = "/") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int Port() const { return port_; }
-  std::string Request() const {
-    std::lock_guard<std::mutex> lock(mu_);
-    return request_;
-  }
-
- private:
-  // Waits up to `ms` for `fd` to be readable, in short slices so that `stop_` is seen.
-  bool WaitReadable(int fd, int ms) {
-    for (int waited = 0; waited < ms && !stop_; waited += 20) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) return true;
-    }
-    return false;
-  }
-
-  void Serve() {
-    if (!WaitReadable(listen_, 10000)) return;
-    const int conn = ::accept(listen_, nullptr, nullptr);
-    if (conn < 0) return;
-    std::string req;
-    char buf[4096];
-    while (req.find("\r\n\r\n") == std::string::npos && WaitReadable(conn, 5000)) {
-      const ssize_t n = ::recv(conn, buf, sizeof buf, 0);
-      if (n <= 0) break;
-      req.append(buf, static_cast<size_t>(n));
-    }
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      request_ = req;
-    }
-    if (silent_) {
-      while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } else {
-      size_t sent = 0;
-      while (sent < response_.size()) {
-        const ssize_t n = ::send(conn, response_.data() + sent, response_.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      ::shutdown(conn, SHUT_WR);
-      WaitReadable(conn, 2000);  // let the client read before the socket goes
-    }
-    ::close(conn);
-  }
-
-  std::string response_;
-  bool silent_;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  mutable std::mutex mu_;
-  std::string request_;
-};
-
-std::string Canned(const std::string& statusLine, const std::vector<std::string>& headers,
-                   const std::string& body) {
-  std::string out = statusLine + "\r\n";
-  for (const auto& h : headers) out += h + "\r\n";
-  out += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-  return out;
+// One canned answer to every request.
+HttpReply Canned(const std::string& statusLine, const std::vector<std::string>& fields, const std::string& body) {
+  return HttpReply{CannedResponse(statusLine, fields, body)};
 }
+
+// The servers of these tests answer every request alike.
+struct LoopbackServer : LoopbackHttpServer {
+  explicit LoopbackServer(HttpReply reply, Tls tls = Tls::Off) : LoopbackHttpServer(std::move(reply), tls) {}
+  explicit LoopbackServer(std::string raw) : LoopbackHttpServer(HttpReply{std::move(raw)}) {}
+};
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -149,7 +63,7 @@ TEST_F(HttpClientTest, ExactLookupDistinguishesSpelling) {
 // Interim 1xx responses come before the final one: only the final response's fields count.
 TEST_F(HttpClientTest, InterimResponseFieldsAreDropped) {
   LoopbackServer server("HTTP/1.1 103 Early Hints\r\nX-Interim: yes\r\nDate: Mon, 01 Jan 2001 00:00:00 GMT\r\n\r\n" +
-                        Canned("HTTP/1.1 200 OK", {"Date: Sun, 06 Nov 1994 08:49:37 GMT"}, "final"));
+                        CannedResponse("HTTP/1.1 200 OK", {"Date: Sun, 06 Nov 1994 08:49:37 GMT"}, "final"));
   HttpResponse r = HttpClient::Get(server.Url(), 5000);
   ASSERT_TRUE(r.Ok()) << r.error;
   EXPECT_EQ(r.status, 200);
@@ -168,7 +82,7 @@ TEST_F(HttpClientTest, ErrorStatusIsAResponseNotAFailure) {
 }
 
 TEST_F(HttpClientTest, SilentServerFailsWithinTheTimeout) {
-  LoopbackServer server("", /*silent=*/true);
+  LoopbackServer server(HttpReply{"", 0, /*stall=*/true});
   const auto start = std::chrono::steady_clock::now();
   HttpResponse r = HttpClient::Get(server.Url(), 300);
   const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -181,7 +95,7 @@ TEST_F(HttpClientTest, SilentServerFailsWithinTheTimeout) {
 
 TEST_F(HttpClientTest, NobodyListeningIsAnError) {
   int port = 0;
-  { LoopbackServer gone(""); port = gone.Port(); }
+  { LoopbackServer gone{std::string()}; port = gone.Port(); }
   // The listener is closed again, so the port refuses connections.
   HttpResponse r = HttpClient::Get("http://127.0.0.1:" + std::to_string(port) + "/", 2000);
   EXPECT_FALSE(r.Ok());
@@ -312,6 +226,99 @@ TEST_F(HttpClientTest, ConcurrentRequestsDoNotInterfere) {
   EXPECT_EQ(ra.Header("X-Who"), "a");
   EXPECT_EQ(rb.body, "B");
   EXPECT_EQ(rb.Header("X-Who"), "b");
+}
+
+HttpRequestOptions HeadersOnly(int timeoutMs = 3000) {
+  HttpRequestOptions o;
+  o.timeoutMs = timeoutMs;
+  o.followRedirects = false;
+  o.headersOnly = true;
+  return o;
+}
+
+// A headers-only request ends with the final header block: a huge body is never read, and a
+// server that stalls after its header block does not hold the caller until the timeout.
+TEST_F(HttpClientTest, HeadersOnlyStopsAfterTheHeaderBlock) {
+  struct Case {
+    const char* what;
+    HttpReply reply;
+  };
+  const std::string head = "HTTP/1.1 200 OK\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\n";
+  const std::vector<Case> cases = {
+      {"large body", {head + "Content-Length: 1073741824\r\n\r\n", size_t{1} << 30, false}},
+      {"stall after the header block", {head + "Content-Length: 100\r\n\r\n", 0, true}},
+      {"interim response first", {"HTTP/1.1 100 Continue\r\n\r\n" + head + "Content-Length: 100\r\n\r\n", 0, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopbackServer server(c.reply);
+    const auto start = std::chrono::steady_clock::now();
+    HttpResponse r = HttpClient::Get(server.Url(), HeadersOnly(5000));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.HeaderExact("Date"), "Sun, 06 Nov 1994 08:49:37 GMT");
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+  }
+}
+
+// Without redirects a 3xx is the response, with its own fields; the target is never asked.
+TEST_F(HttpClientTest, RedirectIsTheAnswerWhenNotFollowed) {
+  LoopbackServer target(Canned("HTTP/1.1 200 OK", {"Date: Mon, 01 Jan 2001 00:00:00 GMT"}, ""), LoopbackServer::Tls::On);
+  LoopbackServer server(Canned("HTTP/1.1 302 Found", {"Location: " + target.Url(), "Date: Sun, 06 Nov 1994 08:49:37 GMT"}, "moved"));
+  HttpRequestOptions o;
+  o.followRedirects = false;
+  o.caFile = kvtest::TestAuthority::CaFile();
+  HttpResponse r = HttpClient::Get(server.Url(), o);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(r.status, 302);
+  EXPECT_EQ(r.body, "moved");
+  EXPECT_EQ(r.HeaderExact("Date"), "Sun, 06 Nov 1994 08:49:37 GMT");
+  EXPECT_TRUE(target.Requests().empty());
+
+  o.headersOnly = true;
+  r = HttpClient::Get(server.Url(), o);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(r.status, 302);
+  EXPECT_TRUE(r.body.empty());
+}
+
+// https is verified: a certificate from an authority the client does not trust fails, the same
+// server is accepted once its authority is given, and the request goes out as HTTP/1.1 so that
+// field names keep their spelling.
+TEST_F(HttpClientTest, HttpsVerifiesTheServerCertificate) {
+  LoopbackServer server(Canned("HTTP/1.1 200 OK", {"Date: Sun, 06 Nov 1994 08:49:37 GMT"}, "secret"),
+                        LoopbackServer::Tls::On);
+  HttpRequestOptions o;
+  o.timeoutMs = 5000;
+  HttpResponse untrusted = HttpClient::Get(server.Url(), o);
+  EXPECT_FALSE(untrusted.Ok());
+  EXPECT_EQ(untrusted.status, 0);
+  EXPECT_TRUE(untrusted.body.empty());
+  EXPECT_TRUE(server.Requests().empty());  // nothing was sent to an unverified server
+
+  o.caFile = kvtest::TestAuthority::CaFile();
+  HttpResponse trusted = HttpClient::Get(server.Url(), o);
+  ASSERT_TRUE(trusted.Ok()) << trusted.error;
+  EXPECT_EQ(trusted.status, 200);
+  EXPECT_EQ(trusted.body, "secret");
+  EXPECT_EQ(trusted.HeaderExact("Date"), "Sun, 06 Nov 1994 08:49:37 GMT");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Request().rfind("GET / HTTP/1.1\r\n", 0), 0u) << server.Request();
+  EXPECT_EQ(server.Request().find("Authorization"), std::string::npos);
+
+  // The name on the certificate must match the address: "localhost" and 127.0.0.1 are on it.
+  const std::string byName = "https://localhost:" + std::to_string(server.Port()) + "/";
+  EXPECT_TRUE(HttpClient::Get(byName, o).Ok());
+}
+
+TEST_F(HttpClientTest, ReplacedTransportBodyIsDroppedForHeadersOnly) {
+  HttpClient::SetTransport([](const std::string&, int) { return HttpResponse{200, {{"Date", "x"}}, "body", ""}; });
+  HttpResponse r = HttpClient::Get("https://time.example.com/", HeadersOnly());
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(r.HeaderExact("Date"), "x");
+  EXPECT_TRUE(r.body.empty());
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ HttpResponse CurlGet(const std::string& url, const HttpRequestOptions& options) 
     response.error = "malformed URL";
     return response;
   }
+  // No credentials: user information written into the address is dropped, not sent.
+  curl_url_set(parsed.h, CURLUPART_USER, nullptr, 0);
+  curl_url_set(parsed.h, CURLUPART_PASSWORD, nullptr, 0);
+  curl_url_set(parsed.h, CURLUPART_OPTIONS, nullptr, 0);
   CURL* curl = curl_easy_init();
   if (!curl) {
     response.error = "cannot create an HTTP request";

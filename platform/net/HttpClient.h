@@ -5,7 +5,8 @@
 // localhost, [::1]); anything else is refused before any network traffic. Requests speak
 // HTTP/1.1 only, so header names arrive spelled as the server sent them (HTTP/2 would lower-case
 // them). Certificates of https servers are always verified, against the system's authorities or
-// the given CA file. No credentials are ever sent (no authentication, no netrc, no cookies).
+// the given CA file. No credentials are ever sent (user information in the address is dropped;
+// no authentication, no netrc, no cookies).
 // Redirects are followed (at most 5) only to https://, unless the request asks for none. The
 // timeout covers the whole request (connecting, sending, receiving). The call blocks the calling
 // thread for at most about that long.

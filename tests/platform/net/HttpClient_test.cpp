@@ -313,6 +313,14 @@ TEST_F(HttpClientTest, HttpsVerifiesTheServerCertificate) {
   EXPECT_TRUE(HttpClient::Get(byName, o).Ok());
 }
 
+TEST_F(HttpClientTest, CredentialsInTheAddressAreNotSent) {
+  LoopbackServer server(Canned("HTTP/1.1 200 OK", {}, "ok"));
+  HttpResponse r = HttpClient::Get("http://player:secret@127.0.0.1:" + std::to_string(server.Port()) + "/", 3000);
+  ASSERT_TRUE(r.Ok()) << r.error;
+  EXPECT_EQ(server.Request().find("Authorization"), std::string::npos) << server.Request();
+  EXPECT_EQ(server.Request().find("secret"), std::string::npos);
+}
+
 TEST_F(HttpClientTest, ReplacedTransportBodyIsDroppedForHeadersOnly) {
   HttpClient::SetTransport([](const std::string&, int) { return HttpResponse{200, {{"Date", "x"}}, "body", ""}; });
   HttpResponse r = HttpClient::Get("https://time.example.com/", HeadersOnly());

@@ -49,8 +49,8 @@ struct Authority {
                            {NID_ext_key_usage, "serverAuth"},
                            {NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
                            {NID_authority_key_identifier, "keyid:always"}});
-    char tmpl[] = "/tmp/kv-test-ca-XXXXXX";
-    if (!::mkdtemp(tmpl)) throw std::runtime_error("test authority: no temp dir");
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-test-ca-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("test authority: no temp dir");
     dir = tmpl;
     caFile = dir + "/ca.pem";
     FILE* f = std::fopen(caFile.c_str(), "w");

@@ -31,7 +31,8 @@ std::string Usage() {
          "  --script FILE             timed input events (see platform/input/Input.h)\n"
          "  --screenshot FILE         write the last frame to a PNG\n"
          "  --screenshot-every S DIR  write a numbered PNG every S seconds\n"
-         "  --scene NAME              start in scene NAME (developer use)\n";
+         "  --scene NAME              start in scene NAME (developer use)\n"
+         "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -84,6 +85,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!need(i, o.screenshotDir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!need(i, o.scene)) return std::nullopt;
+    } else if (a == "--ads") {
+      if (!need(i, v)) return std::nullopt;
+      auto mode = eng::sdk::ParseAdsMode(v);
+      if (!mode) return bad("--ads");
+      o.ads = *mode;
     } else {
       *error = "unknown option " + a;
       return std::nullopt;

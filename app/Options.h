@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/PublisherSdk.h"
+
 namespace app {
 
 struct Options {
@@ -20,6 +22,7 @@ struct Options {
   double screenshotEvery = 0;
   std::string screenshotDir;
   std::string scene;  // start in this scene instead of the first one (developer use)
+  eng::sdk::AdsMode ads = eng::sdk::AdsMode::AutoReward;  // how the simulated publisher SDK answers
   bool help = false;
 };
 

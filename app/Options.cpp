@@ -35,7 +35,8 @@ std::string Usage() {
          "  --time-url URL            time server of the network-date check (https://, or\n"
          "                            http:// to the loopback host)\n"
          "  --time-ca FILE            PEM file of the authorities trusted for the time server\n"
-         "  --time-check              run the network-date check at start and log its answers\n";
+         "  --time-check              run the network-date check at start and log its answers\n"
+         "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -94,6 +95,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!need(i, o.timeCa)) return std::nullopt;
     } else if (a == "--time-check") {
       o.timeCheck = true;
+    } else if (a == "--ads") {
+      if (!need(i, v)) return std::nullopt;
+      auto mode = eng::sdk::ParseAdsMode(v);
+      if (!mode) return bad("--ads");
+      o.ads = *mode;
     } else {
       *error = "unknown option " + a;
       return std::nullopt;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/PublisherSdk.h"
+
 namespace app {
 
 struct Options {
@@ -23,6 +25,7 @@ struct Options {
   std::string timeUrl;  // the time server of the network-date check (empty: the built-in one)
   std::string timeCa;   // PEM file of the authorities trusted for the time server
   bool timeCheck = false;  // run the network-date check once at start and log its answers (developer use)
+  eng::sdk::AdsMode ads = eng::sdk::AdsMode::AutoReward;  // how the simulated publisher SDK answers
   bool help = false;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/render/SdlEvents.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/resources/Resources.h"
+#include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/Scenes.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   eng::Engine engine(cfg);
   eng::InstallInputSystem();
   Kelvane::InstallGameSystems();
+  eng::sdk::PublisherSdk::SetMode(opt->ads);
   if (window) {
     eng::UiSystem::SetRenderer(window.get());
     eng::UiSystem::SetOwnsFrame(true);

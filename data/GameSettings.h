@@ -199,6 +199,16 @@ struct OfferData {
   int levelLock = 0;
   int worldLock = 0;
   int64_t secondsTimer = 0;
+
+  // The offer's clock and visibility (services/Offers.cpp): the start time in UTC ticks (now
+  // when none is stored; stored only when asked to create it), the ticks left, whether it may
+  // be shown now, and the mark of its one automatic opening.
+  int64_t GetOfferStartTime(bool createStartTimeIfNotExist) const;
+  int64_t GetTimeLeft(bool createStartTimeIfNotExist) const;
+  bool CanBeShown() const;
+  bool IsShownAgressive() const;
+  void SetShownAgressive(bool value) const;
+
   KV_JSON(OfferData, id, rewards, productId, levelLock, worldLock, secondsTimer)
 };
 

@@ -1,15 +1,18 @@
 #include "scenes/Scenes.h"
 
+#include "bridge/DataTt.h"
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
 #include "core/ScenesLoader.h"
 #include "profile/ResetProcess.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/render/WorldView.h"
+#include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
 #include "scenes/arena/ArenaScenes.h"
+#include "scenes/ui/SdkOverlay.h"
 #include "scenes/ui/UIRoot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -23,6 +26,7 @@ using eng::GameObject;
 void buildFirst(eng::Scene&) {
   GameObject* sdk = GameObject::Create("NudSDKManager");
   sdk->AddComponent<NudSDKManager>();
+  BuildSdkOverlay(*sdk);
 
   GameObject* coreObj = GameObject::Create("Core");
   // Core wakes once its panels are in place (the whole scene wakes after it is built).
@@ -30,8 +34,9 @@ void buildFirst(eng::Scene&) {
   BuildStartPanels(*coreObj, *core);
 }
 
-// "Preload": the persistent UI root.
+// "Preload": the persistent UI root, and the SDK's analytics start (after the player's consent).
 void buildPreload(eng::Scene&) {
+  GameObject::Create("DataTt")->AddComponent<DataTt>();
   GameObject* root = GameObject::Create("UICore");
   root->AddComponent<UICore>();
   BuildUIRoot(*root);
@@ -55,6 +60,7 @@ void InstallGameSystems() {
   eng::UiSystem::Install();
   eng::WorldView::Install();  // the world draws before the interface
   eng::InstallAudioSystem();
+  eng::sdk::PublisherSdk::Install();  // the Java bridge with the simulated publisher SDK (auto-reward)
   RegisterAllScenes();
 }
 

@@ -9,6 +9,7 @@
 #include "scenes/StartPanels.h"
 #include "match/GameCore.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/sdk/PublisherSdk.h"
 #include "profile/PlayerData.h"
 #include "services/AuthManager.h"
 #include "ui/UICore.h"
@@ -46,7 +47,7 @@ TEST(StartUp, FirstStartShowsPrivacyAfterOneSecondAndEndsInTheTutorial) {
   ASSERT_TRUE(h.RunUntil([&] { return h.ActiveScene() == "Level1"; }, 15, "the tutorial scene"));
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::IO);
   EXPECT_EQ(h.log().Count("Enter waitAndStartGame isOnline=False"), 1);
-  EXPECT_EQ(h.log().Count("NudSDKManager.Login"), 1);
+  EXPECT_EQ(eng::sdk::PublisherSdk::CallCount("Login"), 1);  // the publisher login, once
   EXPECT_TRUE(h.log().Contains("PUNConnection.JoinRoom"));
 }
 

@@ -1,5 +1,7 @@
 #include "scenes/ui/UIRoot.h"
 
+#include "scenes/ui/UiKit.h"
+
 #include <string>
 
 #include "platform/ui/Animation.h"
@@ -57,130 +59,7 @@
 
 namespace Kelvane {
 namespace {
-using eng::Color;
-using eng::GameObject;
-using eng::Vector2;
-
-// Look of the shared popups.
-constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kPanel{0.13f, 0.17f, 0.27f, 1};
-constexpr Color kPanelEdge{0.36f, 0.47f, 0.7f, 1};
-constexpr Color kYes{0.25f, 0.68f, 0.3f, 1};
-constexpr Color kNo{0.78f, 0.27f, 0.25f, 1};
-constexpr Color kNeutral{0.26f, 0.46f, 0.82f, 1};
-constexpr Color kTitle{1, 0.85f, 0.3f, 1};
-constexpr float kShowSeconds = 0.2f;
-
-GameObject* node(const char* name, GameObject* parent, Vector2 size, Vector2 pos = {}) {
-  GameObject* go = eng::CreateUiObject(name, parent, size);
-  eng::RectTransform::Of(go)->SetAnchoredPosition(pos);
-  return go;
-}
-
-GameObject* stretched(const char* name, GameObject* parent) {
-  GameObject* go = eng::CreateUiObject(name, parent);
-  eng::RectTransform::Of(go)->Stretch();
-  return go;
-}
-
-eng::Image* image(GameObject* go, Color c, std::string sprite = {}) {
-  auto* img = go->AddComponent<eng::Image>();
-  img->color = c;
-  img->sprite = std::move(sprite);
-  return img;
-}
-
-eng::Text* text(GameObject* go, int size, Color c, eng::TextAnchor align = eng::TextAnchor::MiddleCenter) {
-  auto* t = go->AddComponent<eng::Text>();
-  t->fontSize = size;
-  t->color = c;
-  t->alignment = align;
-  t->raycastTarget = false;
-  return t;
-}
-
-// A fixed label: the text of `key`, or the English `fallback` while the table lacks the key.
-eng::Text* label(GameObject* go, const char* key, const char* fallback, int size, Color c) {
-  eng::Text* t = text(go, size, c);
-  t->SetText(fallback);
-  auto* l = go->AddComponent<LocalizedLabel>();
-  l->key = key;
-  l->fallback = fallback;
-  return t;
-}
-
-eng::Button* button(const char* name, GameObject* parent, Vector2 size, Vector2 pos, Color c, const char* key,
-                    const char* fallback) {
-  GameObject* go = node(name, parent, size, pos);
-  image(go, c);
-  auto* b = go->AddComponent<eng::Button>();
-  GameObject* l = stretched("Label", go);
-  label(l, key, fallback, 30, Color::white());
-  return b;
-}
-
-// The two show clips: a fade for screens, a fade with a small zoom of `zoomPath` for popups.
-void addShowClips(GameObject* go, const std::string& zoomPath) {
-  auto* anim = go->AddComponent<eng::ClipAnimation>();
-  anim->playAutomatically = false;
-  eng::UiClip simple;
-  simple.name = UIBase::kSimpleShowClip;
-  simple.length = kShowSeconds;
-  simple.Track(eng::ClipProperty::Alpha, {{0, 0}, {kShowSeconds, 1}});
-  anim->AddClip(std::move(simple));
-  eng::UiClip popup;
-  popup.name = UIBase::kPopupShowClip;
-  popup.length = kShowSeconds;
-  popup.Track(eng::ClipProperty::Alpha, {{0, 0}, {kShowSeconds, 1}})
-      .Track(eng::ClipProperty::Scale, {{0, 0.85f, 0.85f, 1}, {kShowSeconds, 1, 1, 1}}, zoomPath);
-  anim->AddClip(std::move(popup));
-}
-
-struct ScreenLook {
-  UIBase::AnimationType anim = UIBase::AnimationType::Simple;
-  bool hideOnStart = true;
-  bool instaShow = false;
-};
-
-// A screen object named after its class, filling the canvas, with its canvas group and clips.
-template <typename T>
-T* screen(GameObject* canvas, const char* name, ScreenLook look = {}) {
-  GameObject* go = stretched(name, canvas);
-  go->AddComponent<eng::CanvasGroup>();
-  if (look.anim == UIBase::AnimationType::CanvasEnable) go->AddComponent<eng::Canvas>();
-  addShowClips(go, "Panel");
-  T* s = go->AddComponent<T>();
-  s->animType = look.anim;
-  s->hideOnStart = look.hideOnStart;
-  s->instaShow = look.instaShow;
-  return s;
-}
-
-template <typename T>
-T* popup(GameObject* canvas, const char* name) {
-  return screen<T>(canvas, name, {UIBase::AnimationType::Popup, true, false});
-}
-
-// The dimmed full-screen backdrop of a popup (it also keeps taps off what lies below).
-GameObject* backdrop(GameObject* screenObj) {
-  GameObject* bg = stretched("Background", screenObj);
-  image(bg, kDim);
-  return bg;
-}
-
-GameObject* panel(GameObject* screenObj, Vector2 size) {
-  GameObject* edge = node("Panel", screenObj, size + Vector2{8, 8});
-  image(edge, kPanelEdge);
-  GameObject* inner = stretched("Body", edge);
-  eng::RectTransform::Of(inner)->SetOffsetMin({4, 4});
-  eng::RectTransform::Of(inner)->SetOffsetMax({-4, -4});
-  image(inner, kPanel);
-  return edge;
-}
-
-void title(GameObject* panelObj, float y, const char* key, const char* fallback) {
-  label(node("Title", panelObj, {420, 60}, {0, y}), key, fallback, 38, kTitle);
-}
+using namespace uikit;
 
 // ---- the shared popups -------------------------------------------------------------------
 
@@ -210,11 +89,6 @@ void buildConfirm(GameObject* canvas) {
   confirm->messageField = text(msg, 30, Color::white());
   confirm->btnYes = button("BtnYes", p, {180, 80}, {-100, -100}, kYes, "yes", "Yes");
   confirm->btnNo = button("BtnNo", p, {180, 80}, {100, -100}, kNo, "no", "No");
-}
-
-void closeControl(GameObject* p, Vector2 pos) {
-  eng::Button* b = button("BtnClose", p, {200, 80}, pos, kNeutral, "close", "Close");
-  b->gameObject()->AddComponent<CloseButton>();
 }
 
 void buildNoMoney(GameObject* canvas) {

@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include <algorithm>
+
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
 #include "core/ScenesLoader.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
 #include "scenes/arena/ArenaScenes.h"
+#include "scenes/match/MatchScene.h"
 #include "scenes/ui/UIRoot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -47,8 +50,11 @@ void RegisterAllScenes() {
   eng::SceneManager::Register(ScenesLoader::ResetScene,
                               [](eng::Scene&) { GameObject::Create("ResetProcess")->AddComponent<ResetProcess>(); });
   // The match scenes ("Level1", "Level2", "World1_Arena0", "World1_Arena1", "Arena_A".."Arena_F")
-  // are built from their layout files.
+  // are built from their layout files, then set up for the match; the match's templates exist
+  // before start-up fills the pools.
   RegisterArenaScenes();
+  InstallMatchSetUp();
+  RegisterMatchTemplates();
 }
 
 void InstallGameSystems() {
@@ -56,6 +62,14 @@ void InstallGameSystems() {
   eng::WorldView::Install();  // the world draws before the interface
   eng::InstallAudioSystem();
   RegisterAllScenes();
+}
+
+std::string ResolveStartScene(const std::string& requested) {
+  if (requested.empty()) return kFirstScene;
+  const auto& arenas = ArenaSceneNames();
+  if (std::find(arenas.begin(), arenas.end(), requested) == arenas.end()) return requested;
+  Core::StartScene = requested;
+  return kFirstScene;
 }
 
 bool AutoAnswerStartPanels() {

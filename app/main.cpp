@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     }
     haveScript = true;
   }
-  std::string first = opt->scene.empty() ? Kelvane::kFirstScene : opt->scene;
+  // A match scene starts after start-up; other scenes load directly.
+  std::string first = Kelvane::ResolveStartScene(opt->scene);
   if (!eng::SceneManager::IsSceneInBuild(first)) {
     eng::Log::Error("game: no scene named " + first);
     return 2;

@@ -1,5 +1,7 @@
 #include "core/Core.h"
 
+#include <algorithm>
+
 #include "bridge/NudSDKManager.h"
 #include "core/AudioManager.h"
 #include "core/GlobalEvents.h"
@@ -165,10 +167,11 @@ eng::Routine Core::initPreload1(std::function<void()> done) {
   Localization = CreateInstance<Kelvane::Localization>();
   Localization->Init();
   co_await eng::WaitFrames(4);
-  // Every template the data name exists before the pools are made: those the game has not
-  // built (yet) are empty placeholders.
+  // Every template the data name must be registered (with the scenes) before the pools are
+  // made; a name nothing registered gets no pool objects and is reported here.
   for (const std::string& name : DataTemplates::AllTemplateNames(*GameData, *WeaponsData, *GameSettings))
-    if (!eng::Templates::Exists(name)) eng::Templates::Register(name, [](eng::GameObject&) {});
+    if (!eng::Templates::Exists(name))
+      eng::Log::Warning("The data name the template \"" + name + "\", which nothing registered");
   SceneCheck sceneInBuild = [](const std::string& name) { return eng::SceneManager::IsSceneInBuild(name); };
   InitStaticData(*GameData, *WeaponsData, *GameSettings, *Equipment, ResourceText(), sceneInBuild);
   // Content that breaks the rules the game relies on stops start-up here, with every problem.
@@ -276,7 +279,8 @@ void Core::onAuthComplete(bool success) {
   eng::Ref<Core> self = this;
   WaitBefore(0.2f, std::function<void()>([self] {
     if (!self) return;
-    if (FirstLaunch) self->GoToTheFirstEasyGame();
+    if (!StartScene.empty()) self->GoToStartScene();
+    else if (FirstLaunch) self->GoToTheFirstEasyGame();
     else self->GoToLobby();
   }));
 }
@@ -335,21 +339,51 @@ void Core::GoToLobby() {
   });
 }
 
+void Core::GoToStartScene() {
+  const std::string scene = StartScene;
+  StartScene.clear();
+  // The arena that plays in that scene (its first choice) in the player's league, else any
+  // arena that may; a scene no arena uses is played as an IO match.
+  const LeagueData* league = GameData->Worlds.getLeague(Player.NewBalance().l);
+  auto find = [&](auto&& plays) -> const ArenaData* {
+    if (league)
+      for (const WorldData& w : league->worlds)
+        for (const ArenaData& a : w.arenas)
+          if (plays(a.availableScenes)) return &a;
+    return nullptr;
+  };
+  const ArenaData* arena = find([&](const std::vector<std::string>& s) { return !s.empty() && s.front() == scene; });
+  if (!arena)
+    arena = find([&](const std::vector<std::string>& s) { return std::find(s.begin(), s.end(), scene) != s.end(); });
+  IsLastRequestedGameOnline = false;
+  if (arena) {
+    eng::Log::Info("Start scene " + scene + ": arena " + std::to_string(arena->id));
+    GameCore::TargetGameMode = GameMode::Arena;
+    GameCore::CurrentArenaData = *arena;
+  } else {
+    eng::Log::Info("Start scene " + scene + ": an IO match");
+    GameCore::TargetGameMode = GameMode::IO;
+  }
+  StartCoroutine(waitAndStartGame(scene));
+}
+
 void Core::StartGame(bool isOnline) {
   IsLastRequestedGameOnline = isOnline;
   if (!requireCore("StartGame")) return;
-  Instance->StartCoroutine(waitAndStartGame());
+  Instance->StartCoroutine(waitAndStartGame({}));
 }
 
-eng::Routine Core::waitAndStartGame() {
+eng::Routine Core::waitAndStartGame(std::string scene) {
   bool isOnline = false;  // every match is played offline
   eng::Log::Info(std::string("Enter waitAndStartGame isOnline=") + (isOnline ? "True" : "False"));
   if (UI) UI->SetState(UIState::Loading);
   co_await eng::WaitSeconds(0.3f);
   if (Quests) Quests->ResetOneGameQuests();
-  LoadGameScene([] {
+  auto join = [] {
     if (Connection) Connection->JoinRoom();
-  });
+  };
+  if (scene.empty()) LoadGameScene(join);
+  else LoadGameScene(scene, join);
 }
 
 void Core::LoadGameScene(OnSceneLoaded callback) {

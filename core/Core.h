@@ -68,6 +68,9 @@ class Core : public eng::Behaviour {
   static inline std::unique_ptr<Kelvane::LocalSettings> LocalSettings;
   static inline bool connectedPlayfab = false;
   static inline bool IsLastRequestedGameOnline = false;
+  // A match scene to play once start-up is done, instead of the lobby or the tutorial (the
+  // developer start "--scene <arena>"); empty for the normal start.
+  static inline std::string StartScene;
 
   // ---- instance state ----
   std::map<std::string, eng::Ref<PoolController>> pools;
@@ -141,7 +144,9 @@ class Core : public eng::Behaviour {
   void onUpdateDelta(float dt);
   void GoToTheFirstEasyGame();
   void GoToLobby();
-  static eng::Routine waitAndStartGame();
+  void GoToStartScene();
+  // `scene` empty: the scene of the target mode.
+  static eng::Routine waitAndStartGame(std::string scene);
   bool preloadStarted_ = false;
   double saveStartedAt_ = 0;
 };

@@ -122,7 +122,7 @@ eng::Routine DebugSceneButton::startRoutine(int worldId, int arenaIndex) {
     co_return;
   }
   GameCore::TargetGameMode = GameMode::Arena;
-  GameCore::CurrentArenaData = &world->arenas[static_cast<size_t>(arenaIndex)];
+  GameCore::CurrentArenaData = world->arenas[static_cast<size_t>(arenaIndex)];
   if (Core::UI) Core::UI->SetState(UIState::Loading);
   eng::Log::Info("Connected waitAndStartGame");
   co_await eng::WaitSeconds(0.5f);

@@ -72,8 +72,10 @@ void PoolController::Return(eng::GameObject* obj) {
   if (slot < 0) return;  // not made by this pool: ignored
   isFree[static_cast<size_t>(slot)] = true;
   if (gameObject() && alive()) {
-    obj->transform()->SetParent(transform(), true);
+    // Off first: moved under the (active) pool while still on, an object that sat under an
+    // inactive parent would be enabled there for a moment.
     obj->SetActive(false);
+    obj->transform()->SetParent(transform(), true);
   }
 }
 

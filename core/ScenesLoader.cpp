@@ -25,7 +25,7 @@ eng::Routine ScenesLoader::loadRoutine(std::string name, OnSceneLoaded callback,
 }
 
 std::string ScenesLoader::GetArenaLevel() {
-  const ArenaData* arena = GameCore::CurrentArenaData;
+  const std::optional<ArenaData>& arena = GameCore::CurrentArenaData;
   if (!arena || arena->availableScenes.empty()) {
     eng::Log::Error("GetArenaLevel: the current arena names no scene");
     return {};

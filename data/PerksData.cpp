@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Utils.h"
+#include "match/PerksProgress.h"
 #include "platform/engine/Log.h"
 
 namespace Kelvane {
@@ -55,6 +57,32 @@ const PerkData* PerksData::GetPerk(int id) const {
 const PerkData* PerksData::GetPerk(PerkType type) const {
   auto it = PerksDic.find(type);
   return it == PerksDic.end() ? nullptr : &it->second;
+}
+
+bool PerksData::exceptPerksOkay(const PerkData& perk, const std::vector<const PerkData*>& exceptPerks) {
+  for (const PerkData* e : exceptPerks)
+    if (e && e->type == perk.type) return false;
+  return true;
+}
+
+PerkData PerksData::GetRandomPerk(const PerksProgress& progress, const std::vector<const PerkData*>& exceptPerks) const {
+  availablePerks.clear();
+  exceptedPerks.clear();
+  auto has = [&](PerkType t) { return progress.GetPerkLevel(t) > 0; };
+  for (const PerkData& perk : Perks) {
+    if (!perk.availableInGame || progress.gameLevel < perk.minLevel) continue;
+    if (progress.GetPerkLevel(perk.type) >= static_cast<int>(perk.upgrades.size())) continue;  // fully upgraded
+    // Exclusive pairs: penetration or rebound, never both.
+    if (perk.type == PerkType::BulletObstaclesPenetration && has(PerkType::BulletObstaclesRebound)) continue;
+    if (perk.type == PerkType::BulletObstaclesRebound && has(PerkType::BulletObstaclesPenetration)) continue;
+    if (perk.type == PerkType::BulletPlayersPenetration && has(PerkType::BulletPlayerRebound)) continue;
+    if (perk.type == PerkType::BulletPlayerRebound && has(PerkType::BulletPlayersPenetration)) continue;
+    (exceptPerksOkay(perk, exceptPerks) ? availablePerks : exceptedPerks).push_back(perk);
+  }
+  // Everything offerable was drawn already: one of those may come again.
+  if (availablePerks.empty()) availablePerks.swap(exceptedPerks);
+  const PerkData* chosen = WeightedRandomization::Choose(availablePerks);
+  return chosen ? *chosen : DefaultPerk;
 }
 
 }  // namespace Kelvane

@@ -8,6 +8,8 @@
 
 namespace Kelvane {
 
+class PerksProgress;
+
 // The perks a character gains in a match (values are stored in data and saves).
 enum class PerkType : int {
   None = 0,
@@ -79,15 +81,23 @@ struct PerksData {
   // Built by Init.
   std::map<PerkType, PerkData> PerksDic;
   std::map<int, PerkData> PerksIdsDic;
-  // Working lists of the random choice (empty until a choice is made).
-  std::vector<PerkData> availablePerks;
-  std::vector<PerkData> exceptedPerks;
+  // Working lists of the last random choice (empty until a choice is made).
+  mutable std::vector<PerkData> availablePerks;
+  mutable std::vector<PerkData> exceptedPerks;
 
   // Rebuilds both lookups from Perks. A repeated type or id stops start-up.
   void Init();
   // nullptr when the table has no such perk.
   const PerkData* GetPerk(int id) const;
   const PerkData* GetPerk(PerkType type) const;
+
+  // The perk a character at `progress` may take next, drawn by weight from the game's random
+  // source: in-game perks from their minimum level on, not fully upgraded, not excluded by an
+  // exclusive partner that has a level. Perks of the same type as a present entry of
+  // `exceptPerks` are drawn only when nothing else is left; with nothing at all, DefaultPerk.
+  PerkData GetRandomPerk(const PerksProgress& progress, const std::vector<const PerkData*>& exceptPerks) const;
+  // True when no present entry of `exceptPerks` has the perk's type.
+  static bool exceptPerksOkay(const PerkData& perk, const std::vector<const PerkData*>& exceptPerks);
 
   KV_JSON(PerksData, Perks, DefaultPerk)
 };

@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include <algorithm>
+
 #include "bridge/DataTt.h"
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
@@ -13,6 +15,7 @@
 #include "scenes/StartPanels.h"
 #include "scenes/arena/ArenaScenes.h"
 #include "scenes/ui/SdkOverlay.h"
+#include "scenes/match/MatchScene.h"
 #include "scenes/ui/UIRoot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -52,8 +55,11 @@ void RegisterAllScenes() {
   eng::SceneManager::Register(ScenesLoader::ResetScene,
                               [](eng::Scene&) { GameObject::Create("ResetProcess")->AddComponent<ResetProcess>(); });
   // The match scenes ("Level1", "Level2", "World1_Arena0", "World1_Arena1", "Arena_A".."Arena_F")
-  // are built from their layout files.
+  // are built from their layout files, then set up for the match; the match's templates exist
+  // before start-up fills the pools.
   RegisterArenaScenes();
+  InstallMatchSetUp();
+  RegisterMatchTemplates();
 }
 
 void InstallGameSystems() {
@@ -62,6 +68,14 @@ void InstallGameSystems() {
   eng::InstallAudioSystem();
   eng::sdk::PublisherSdk::Install();  // the Java bridge with the simulated publisher SDK (auto-reward)
   RegisterAllScenes();
+}
+
+std::string ResolveStartScene(const std::string& requested) {
+  if (requested.empty()) return kFirstScene;
+  const auto& arenas = ArenaSceneNames();
+  if (std::find(arenas.begin(), arenas.end(), requested) == arenas.end()) return requested;
+  Core::StartScene = requested;
+  return kFirstScene;
 }
 
 bool AutoAnswerStartPanels() {

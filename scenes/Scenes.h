@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Registers every scene and object template of the game with the engine.
 namespace Kelvane {
 void RegisterAllScenes();
@@ -8,6 +10,10 @@ void RegisterAllScenes();
 void InstallGameSystems();
 // The scene the game starts in.
 inline constexpr const char* kFirstScene = "First";
+// The scene to load first for a start asked to begin in `requested` ("" for the normal start):
+// a match scene is played after the normal start-up (Core::StartScene), so the game starts in
+// "First"; any other registered scene is loaded directly.
+std::string ResolveStartScene(const std::string& requested);
 // Unattended runs answer the start panels as a first-time player would; true when it acted.
 bool AutoAnswerStartPanels();
 }  // namespace Kelvane

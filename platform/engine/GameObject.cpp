@@ -267,6 +267,29 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
   return nullptr;
 }
 
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+  std::vector<GameObject*> out;
+  for (GameObject* r : AllRootObjects()) {
+    if (!r->activeInHierarchy_) continue;
+    r->ForEachInTree([&](GameObject* g) {
+      if (g->activeInHierarchy_ && g->tag_ == tag) out.push_back(g);
+    });
+  }
+  return out;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+  for (GameObject* r : AllRootObjects()) {
+    if (!r->activeInHierarchy_) continue;
+    GameObject* found = nullptr;
+    r->ForEachInTree([&](GameObject* g) {
+      if (!found && g->activeInHierarchy_ && g->tag_ == tag) found = g;
+    });
+    if (found) return found;
+  }
+  return nullptr;
+}
+
 std::vector<GameObject*> AllRootObjects() {
   std::vector<GameObject*> out;
   Engine* e = Engine::Current();

@@ -209,6 +209,9 @@ class GameObject final : public Object {
   template <typename T> static T* FindObjectOfType(bool includeInactive = false);
   template <typename T> static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
   static GameObject* Find(std::string_view nameOrPath);  // active objects only
+  // Active objects whose tag is `tag`: the first in scene and tree order (parent first), or all.
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
   // Internal: walks every object of the subtree (parent first).
   template <typename F> void ForEachInTree(F&& f);

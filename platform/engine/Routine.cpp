@@ -71,7 +71,9 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
   Handle h = child.release();
   if (!h) return false;
   childId = s.StartChild(parentId, h);
-  if (childId == 0) return false;  // finished at once
+  // The child ended at once: go on, unless the parent was stopped meanwhile (its host died or
+  // was deactivated while the child ran). Then it stays suspended and the scheduler frees it.
+  if (childId == 0) return s.StoppedWhileRunning(parentId);
   RoutineWait w;
   w.kind = WaitKind::Child;
   w.child = childId;
@@ -112,6 +114,16 @@ const RoutineScheduler::Entry* RoutineScheduler::Find(uint64_t id) const {
 bool RoutineScheduler::Running(uint64_t id) const {
   const Entry* e = Find(id);
   return e && !e->killed && !e->finished;
+}
+
+bool RoutineScheduler::StoppedWhileRunning(uint64_t id) {
+  Entry* e = Find(id);
+  if (!e) return false;
+  if (!e->killed && !HostAlive(*e)) {
+    e->killed = true;
+    dirty_ = true;
+  }
+  return e->killed;
 }
 
 bool RoutineScheduler::HostAlive(const Entry& e) const {

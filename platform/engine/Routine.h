@@ -14,7 +14,9 @@
 // - WaitRealtime(s): unscaled time.
 // - WaitUntil(pred): the first routine phase after the start in which pred() holds.
 // - co_await <Routine>: runs the nested routine at once; resumes when it ends (in the same
-//   phase as its last step).
+//   phase as its last step). When its host is destroyed or deactivated (or the awaiting
+//   routine is stopped) while the nested routine runs, the awaiting routine never resumes past
+//   its co_await, even when the nested one ends inside that same call.
 // - co_await <shared_ptr<AsyncOperation>>: resumes when the operation completes (scene loads
 //   resume their waiter inside the load phase, right after the new scene has woken).
 // - WaitEndOfFrame(): after rendering, in the same frame.
@@ -184,6 +186,9 @@ class RoutineScheduler {
  private:
   friend struct Routine::ChildAwaiter;
   uint64_t StartChild(uint64_t parentId, Routine::Handle h);
+  // True when the running routine `id` was stopped, or lost its host, while a nested routine
+  // ran inside its resume; it is then marked stopped.
+  bool StoppedWhileRunning(uint64_t id);
   void Resume(uint64_t id);
   void Finish(uint64_t id);
   bool Due(const Entry& e) const;

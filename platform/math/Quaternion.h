@@ -1,6 +1,8 @@
 #pragma once
 // Rotations. Left-handed, Y up, Z forward; Euler angles in degrees applied Z, then X, then Y
 // (so a yaw-only rotation is Euler(0, yaw, 0) and turns +Z towards +X for positive yaw).
+#include <cmath>
+
 #include "platform/math/Vector.h"
 
 namespace eng {
@@ -21,6 +23,7 @@ struct Quaternion {
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
   static Quaternion Lerp(Quaternion a, Quaternion b, float t);
+  // Turns `from` toward `to` by at most maxDegrees; gives `to` itself once it is reached.
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
   static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   // Angle in degrees between two rotations.
@@ -35,7 +38,8 @@ struct Quaternion {
             w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
   }
   Vector3 operator*(Vector3 v) const;
-  bool operator==(const Quaternion& o) const { return Dot(*this, o) > 0.999999f; }
+  // q and -q are the same rotation: they compare equal.
+  bool operator==(const Quaternion& o) const { return std::fabs(Dot(*this, o)) > 0.999999f; }
   bool operator!=(const Quaternion& o) const { return !(*this == o); }
 };
 

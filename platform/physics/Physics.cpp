@@ -126,10 +126,13 @@ void PhysicsSystem::syncIn() {
     }
     t.lastPos = p;
     t.lastYaw = yaw;
+    // (Neither a layer change nor a new outline adds or removes shapes of the body.)
     for (ShapeId s : world_.ShapesOf(body)) {
       Collider* c = LookupAs<Collider>(FromKey(world_.ShapeUserData(s)));
-      if (c && c->gameObject() && world_.ShapeLayer(s) != c->gameObject()->layer())
-        world_.SetShapeLayer(s, c->gameObject()->layer());
+      if (!c || !c->gameObject()) continue;
+      if (world_.ShapeLayer(s) != c->gameObject()->layer()) world_.SetShapeLayer(s, c->gameObject()->layer());
+      // A collider on a child that moved under its body follows it.
+      c->followBody(world_);
     }
   }
 }
@@ -247,11 +250,10 @@ void Collider::ensureShape() {
   BodyId body = 0;
   if (Rigidbody* rb = attachedRigidbody()) {
     body = rb->ensureBody();
-    if (rb->gameObject() != gameObject()) {
-      Transform* rt = rb->transform();
-      const float a = -YawRadians(rt->rotation());
-      const Vector2 rel = Rotate(XZ(tr->position()) - XZ(rt->position()), -a);
-      def = Placed(def, rel, -YawRadians(tr->rotation()) - a);
+    onChild_ = rb->gameObject() != gameObject();
+    if (onChild_) {
+      childPlacement(*rb, placedOffset_, placedAngle_);
+      def = Placed(def, placedOffset_, placedAngle_);
     }
   } else {
     if (!ownBody_ || !w.IsAlive(ownBody_)) {
@@ -273,6 +275,33 @@ void Collider::ensureShape() {
     sys.NoteShape(shape_, this);
   } else {
     Log::Error("Collider on '" + gameObject()->Path() + "' has an unusable shape");
+  }
+}
+
+void Collider::childPlacement(const Rigidbody& rb, Vector2& offset, float& angle) const {
+  const Transform* tr = transform();
+  const Transform* rt = rb.transform();
+  const float a = -YawRadians(rt->rotation());
+  offset = Rotate(XZ(tr->position()) - XZ(rt->position()), -a);
+  angle = -YawRadians(tr->rotation()) - a;
+}
+
+void Collider::followBody(PhysicsWorld& w) {
+  if (!onChild_ || !shape_) return;
+  Rigidbody* rb = attachedRigidbody();
+  if (!rb) return;
+  Vector2 offset;
+  float angle = 0;
+  childPlacement(*rb, offset, angle);
+  // Transform arithmetic leaves rounding noise: only a real move rebuilds the outline.
+  constexpr float kEps = 1e-5f;
+  if (std::fabs(offset.x - placedOffset_.x) < kEps && std::fabs(offset.y - placedOffset_.y) < kEps &&
+      std::fabs(angle - placedAngle_) < kEps)
+    return;
+  ShapeDef def = MakeShape(PlanarScale(transform()));
+  if (w.SetShapeGeometry(shape_, Placed(def, offset, angle))) {
+    placedOffset_ = offset;
+    placedAngle_ = angle;
   }
 }
 

@@ -11,6 +11,19 @@
 // position is written back to the transform (height kept), and a transform moved by game code
 // is teleported before the next step.
 //
+// A collider on a child of its Rigidbody's object is part of that body at the child's pose under
+// it; when game code moves or turns the child under the body, the outline follows before the next
+// step (same shape: its contacts go on as stays).
+//
+// Limits:
+// - A kinematic body meets no static collider and no other kinematic body (no contact and no
+//   trigger events between them): at least one side of a pair must be dynamic. Trigger zones
+//   that must see a kinematic body need a dynamic body on one side.
+// - Sizes (radius, box size, points) and the transform's scale are read when the shape is made;
+//   changing the scale later does not resize it (setting the size again, or Rebuild, does).
+// - Rays are planar: a ray whose direction has no X/Z part (straight up or down) is refused and
+//   hits nothing, as is a zero-length one.
+//
 // Events: after every physics step the enter/stay/exit of trigger pairs and collision pairs are
 // delivered to every Behaviour (enabled or not) of both objects, in a stable order (by the pair's
 // collider ids), skipping objects that are inactive or destroyed by then. Changes asked for in a
@@ -63,6 +76,10 @@ class Collider : public Component {
   friend class Rigidbody;
   void ensureShape();
   void releaseShape();
+  // The pose of this collider in the body space of `rb` (a collider on a child of its body).
+  void childPlacement(const Rigidbody& rb, Vector2& offset, float& angle) const;
+  // Before each step: a child collider whose pose under its body changed moves its outline.
+  void followBody(PhysicsWorld& w);
 
   bool isTrigger_ = false;
   Vector3 center_;
@@ -70,6 +87,9 @@ class Collider : public Component {
   BodyId ownBody_ = 0;      // a static body of its own when there is no Rigidbody
   BodyId onBody_ = 0;       // the body the shape is on
   uint32_t sysGen_ = 0;     // the physics system the ids belong to
+  bool onChild_ = false;    // on a child of its Rigidbody's object
+  Vector2 placedOffset_;    // the outline's pose in body space when onChild_
+  float placedAngle_ = 0;
 };
 
 // A circle on X/Z (a sphere or an upright capsule seen from above).

@@ -516,6 +516,49 @@ void PhysicsWorld::applyAddShape(ShapeId id) {
   createFixtures(*s, *b);
 }
 
+bool PhysicsWorld::SetShapeGeometry(ShapeId id, const ShapeDef& def) {
+  ShapeRec* s = shape(id);
+  if (!s || s->doomed) return false;
+  if (BuildParts(def).empty()) {
+    Log::Error("Physics: new shape geometry unusable; the old one stays");
+    return false;
+  }
+  s->def.kind = def.kind;
+  s->def.center = def.center;
+  s->def.radius = def.radius;
+  s->def.halfSize = def.halfSize;
+  s->def.angle = def.angle;
+  s->def.points = def.points;
+  run([this, id, def] { applyShapeGeometry(id, def); });
+  return true;
+}
+
+void PhysicsWorld::applyShapeGeometry(ShapeId id, const ShapeDef& def) {
+  ShapeRec* s = shape(id);
+  if (!s || s->doomed) return;
+  std::vector<Part> parts = BuildParts(def);
+  BodyRec* b = body(s->body);
+  if (!b || b->doomed || !b->b || s->fixtures.empty()) {
+    s->parts = parts;  // not in the world yet: the pending add uses them
+    return;
+  }
+  // Same shape, same contacts: the state applied so far (and the generation) stays.
+  const bool enabled = s->onEnabled, trigger = s->onTrigger;
+  const int layer = s->onLayer;
+  for (b2Fixture* f : s->fixtures) b->b->DestroyFixture(f);
+  s->fixtures.clear();
+  s->parts = parts;
+  const bool wantEnabled = s->def.enabled, wantTrigger = s->def.isTrigger;
+  const int wantLayer = s->def.layer;
+  s->def.enabled = enabled;
+  s->def.isTrigger = trigger;
+  s->def.layer = layer;
+  createFixtures(*s, *b);
+  s->def.enabled = wantEnabled;
+  s->def.isTrigger = wantTrigger;
+  s->def.layer = wantLayer;
+}
+
 void PhysicsWorld::RemoveShape(ShapeId id) {
   ShapeRec* s = shape(id);
   if (!s || s->doomed) return;

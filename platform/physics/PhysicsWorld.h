@@ -188,6 +188,10 @@ class PhysicsWorld {
   // corners, zero area or not convex, or a layer outside 0..31.
   ShapeId AddShape(BodyId body, const ShapeDef& def);
   void RemoveShape(ShapeId id);
+  // New outline (kind, centre, radius, half size, angle, corners) for a shape, in body space.
+  // The shape keeps its id, its state and its contacts (touching pairs stay). False (and the
+  // old outline kept) for an unknown shape or unusable geometry.
+  bool SetShapeGeometry(ShapeId id, const ShapeDef& def);
   bool IsShapeAlive(ShapeId id) const;
   // A switched-off shape keeps its place but its filter lets nothing touch it or hit it.
   void SetShapeEnabled(ShapeId id, bool enabled);
@@ -266,6 +270,7 @@ class PhysicsWorld {
   void applyTeleport(BodyId id, Vector2 p, float angle);
   void applyAddShape(ShapeId id);
   void applyRemoveShape(ShapeId id);
+  void applyShapeGeometry(ShapeId id, const ShapeDef& def);
   void applyShapeEnabled(ShapeId id, bool enabled);
   void applyShapeTrigger(ShapeId id, bool trigger);
   void applyShapeLayer(ShapeId id, int layer);

@@ -174,7 +174,7 @@ class DebugSceneButtonTest : public ::testing::Test {
 TEST_F(DebugSceneButtonTest, AClickStartsTheChosenArenaAndJoinsTheRoom) {
   click(2, 1);
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::Arena);
-  ASSERT_NE(GameCore::CurrentArenaData, nullptr);
+  ASSERT_TRUE(GameCore::CurrentArenaData.has_value());
   EXPECT_EQ(GameCore::CurrentArenaData->id, arena(2, 1).id);
   EXPECT_EQ(Core::UI->state, UIState::Loading);
   EXPECT_TRUE(h.log().Contains("Connected waitAndStartGame"));
@@ -182,13 +182,13 @@ TEST_F(DebugSceneButtonTest, AClickStartsTheChosenArenaAndJoinsTheRoom) {
   h.RunSeconds(0.4);
   EXPECT_EQ(h.ActiveScene(), "Lobby");
   ASSERT_TRUE(h.RunUntil([&] { return h.ActiveScene() == arena(2, 1).availableScenes.front(); }, 3, "the arena"));
-  ASSERT_TRUE(h.RunUntil([&] { return h.log().Contains("PUNConnection.JoinRoom"); }, 1, "the room"));
+  ASSERT_TRUE(h.RunUntil([&] { return h.log().Contains("on joined to room"); }, 1, "the room"));
   EXPECT_EQ(Core::UI->state, UIState::ConnectingToGame);
 }
 
 TEST_F(DebugSceneButtonTest, WithoutAChoiceItStartsTheFirstArenaOfWorldThree) {
   click(-1, -1);
-  ASSERT_NE(GameCore::CurrentArenaData, nullptr);
+  ASSERT_TRUE(GameCore::CurrentArenaData.has_value());
   EXPECT_EQ(GameCore::CurrentArenaData->id, arena(3, 0).id);
 }
 

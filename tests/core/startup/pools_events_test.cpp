@@ -94,6 +94,29 @@ TEST_F(PoolTest, ReturnToPoolComponentGivesBackAfterItsDelay) {
   eng::Templates::Unregister("Puff");
 }
 
+TEST_F(PoolTest, ReturnFromUnderAnInactiveParentRunsNoEnableHook) {
+  struct Counter : eng::Behaviour {
+    int enables = 0, disables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { ++disables; }
+  };
+  eng::Templates::Register("Counted", [](eng::GameObject& g) { g.AddComponent<Counter>(); });
+  Core::CreatePool("Counted", 1);
+  eng::GameObject* holder = eng::GameObject::Create("Holder");
+  eng::GameObject* obj = Core::Instance->pools["Counted"]->Get(holder->transform());
+  ASSERT_NE(obj, nullptr);
+  auto* c = obj->GetComponent<Counter>();
+  const int enables = c->enables, disables = c->disables;
+  holder->SetActive(false);  // the object is now off with its parent, though active itself
+  EXPECT_EQ(c->disables, disables + 1);
+  Core::ReturnToPool(obj);
+  EXPECT_EQ(c->enables, enables);
+  EXPECT_EQ(c->disables, disables + 1);
+  EXPECT_FALSE(obj->activeSelf());
+  EXPECT_EQ(obj->transform()->parent(), Core::Instance->pools["Counted"]->transform());
+  eng::Templates::Unregister("Counted");
+}
+
 TEST(GlobalEventsHub, SecondUpdateCadence) {
   struct Case {
     float dt;

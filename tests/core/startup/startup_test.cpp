@@ -48,7 +48,7 @@ TEST(StartUp, FirstStartShowsPrivacyAfterOneSecondAndEndsInTheTutorial) {
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::IO);
   EXPECT_EQ(h.log().Count("Enter waitAndStartGame isOnline=False"), 1);
   EXPECT_EQ(eng::sdk::PublisherSdk::CallCount("Login"), 1);  // the publisher login, once
-  EXPECT_TRUE(h.log().Contains("PUNConnection.JoinRoom"));
+  EXPECT_TRUE(h.log().Contains("on joined to room"));
 }
 
 TEST(StartUp, SecondStartSkipsThePanelsAndAFailedLoginStillReachesTheLobby) {
@@ -156,19 +156,7 @@ TEST_F(SaveDebounceTest, BurstGivesOneSaveAQuarterSecondAfterTheLastChange) {
   EXPECT_EQ(saves(), 1);
 }
 
-TEST_F(SaveDebounceTest, NothingIsSavedDuringAMatchAndTheSaveRunsRightAfter) {
-  auto* core = Core::Instance.get();
-  eng::GameObject* matchObj = eng::GameObject::Create("GameCore");
-  matchObj->AddComponent<GameCore>();
-  change();
-  h.RunSeconds(2);
-  EXPECT_TRUE(core->savePlayerDataRequest);
-  EXPECT_LT(core->savePlayerDataTimer, 0);
-  eng::Object::Destroy(matchObj);
-  h.RunFrames(1);  // the match scene is gone: this frame saves
-  h.RunFrames(1);
-  EXPECT_FALSE(core->savePlayerDataRequest);
-}
+// Saves held back during a match: tests/flows/match_flows_test.cpp (a real match scene).
 
 TEST_F(SaveDebounceTest, AChangeDuringARunningSaveIsWrittenByTheNextSave) {
   auto* core = Core::Instance.get();

@@ -40,6 +40,26 @@ TEST(QuaternionMath, EulerLookRotationAndRotateTowards) {
   EXPECT_EQ(r, (Vector3{1, 0, 1}));
 }
 
+TEST(QuaternionMath, SignFlippedRotationsAreEqualAndRotateTowardsLandsOnTheTarget) {
+  Quaternion q = Quaternion::Euler(0, 20, 0);
+  Quaternion neg{-q.x, -q.y, -q.z, -q.w};
+  EXPECT_EQ(q, neg);
+  EXPECT_NE(q, Quaternion::Euler(0, 21, 0));
+  // Once the step covers the remaining angle the very target comes back, also when it is the
+  // sign-flipped form of the nearer rotation.
+  for (Quaternion target : {q, neg}) {
+    for (float maxDeg : {10.01f, 360.0f}) {
+      Quaternion r = Quaternion::RotateTowards(Quaternion::Euler(0, 10, 0), target, maxDeg);
+      EXPECT_EQ(r.x, target.x);
+      EXPECT_EQ(r.y, target.y);
+      EXPECT_EQ(r.z, target.z);
+      EXPECT_EQ(r.w, target.w) << maxDeg;
+    }
+    Quaternion half = Quaternion::RotateTowards(Quaternion::Euler(0, 10, 0), target, 4);
+    EXPECT_NEAR(half.eulerAngles().y, 14, 1e-3);
+  }
+}
+
 TEST(ColorMath, HexRoundTrip) {
   auto c = Color::FromHex("#FF8000");
   ASSERT_TRUE(c);

@@ -169,3 +169,22 @@ TEST_F(EventTest, TemplatesBuildTheWholeTreeBeforeWaking) {
   EXPECT_TRUE(h.log().Contains(LogLevel::Error, "Missing"));
   Templates::Unregister("Crate");
 }
+
+TEST_F(EventTest, FindByTagSeesActiveObjectsInSceneAndTreeOrder) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* a1 = GameObject::Create("A1", a->transform());
+  GameObject* b = GameObject::Create("B");
+  GameObject* off = GameObject::Create("Off");
+  for (GameObject* g : {a1, b, off}) g->SetTag("ForwardDirection");
+  off->SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("ForwardDirection"), a1);
+  EXPECT_EQ(GameObject::FindGameObjectsWithTag("ForwardDirection"), (std::vector<GameObject*>{a1, b}));
+  EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+  Object::Destroy(a1);
+  EXPECT_EQ(GameObject::FindWithTag("ForwardDirection"), b);
+  // A persistent object is found too.
+  GameObject* kept = GameObject::Create("Kept");
+  kept->SetTag("Kept");
+  GameObject::DontDestroyOnLoad(kept);
+  EXPECT_EQ(GameObject::FindWithTag("Kept"), kept);
+}

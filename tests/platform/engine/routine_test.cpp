@@ -156,6 +156,39 @@ TEST_F(RoutineTest, RoutineDiesWithItsHostsDeactivationOrDestruction) {
   EXPECT_EQ(gLog, (std::vector<std::string>{"z0@" + std::to_string(f0), "zend@" + std::to_string(f0 + 1)}));
 }
 
+// The host dies while a nested routine runs: the awaiting routine never goes past its co_await,
+// whether the nested routine ends inside that call or later.
+TEST_F(RoutineTest, AwaitingRoutineNeverResumesOnceItsHostDiedDuringTheNestedOne) {
+  struct N {
+    static Routine Kill(Ref<GameObject> go, bool destroy, bool waitFirst, std::vector<std::string>* out) {
+      if (waitFirst) co_await NextFrame();
+      out->push_back("nested");
+      if (go) {
+        if (destroy) Object::Destroy(go.get());
+        else go->SetActive(false);
+      }
+      if (waitFirst) co_await NextFrame();
+      out->push_back("nested end");
+    }
+    static Routine Outer(Ref<GameObject> go, bool destroy, bool waitFirst, std::vector<std::string>* out) {
+      co_await Kill(go, destroy, waitFirst, out);
+      out->push_back("outer resumed");
+    }
+  };
+  for (bool destroy : {true, false})
+    for (bool waitFirst : {false, true}) {
+      auto* h2 = GameObject::Create("Doomed")->AddComponent<Host>();
+      std::vector<std::string> out;
+      h2->StartCoroutine(N::Outer(h2->gameObject(), destroy, waitFirst, &out));
+      h.RunFrames(3);
+      // A nested routine shares its host: once the host is gone it stops at its next wait.
+      std::vector<std::string> expected{"nested"};
+      if (!waitFirst) expected.push_back("nested end");
+      EXPECT_EQ(out, expected) << "destroy=" << destroy << " waitFirst=" << waitFirst;
+      EXPECT_EQ(Routines().Count(), 0u);
+    }
+}
+
 TEST_F(RoutineTest, StartOnInactiveObjectIsRefused) {
   host->gameObject()->SetActive(false);
   Coroutine c = host->StartCoroutine(Steps("n", 1));

@@ -264,6 +264,43 @@ TEST_F(PhysicsComponentsTest, RigidbodyAddedLaterTakesTheCollider) {
   EXPECT_TRUE(Physics::Raycast({-2, 0, 0}, {1, 0, 0}, 3));
 }
 
+TEST_F(PhysicsComponentsTest, ChildColliderMovedUnderItsBodyFollowsIt) {
+  GameObject* body = Character("Body", {0, 0, 0}, {});
+  GameObject* hand = GameObject::Create("Hand", body->transform());
+  hand->SetLayer(Layers::NameToLayer("Player"));
+  hand->transform()->SetLocalPosition({1.5f, 0, 0});
+  auto* box = hand->AddComponent<BoxCollider>();
+  box->SetSize({0.4f, 1, 0.4f});
+  box->SetTrigger(true);
+  hand->AddComponent<Recorder>()->log = &log;
+  Zone("Zone", {1.5f, 0, 0}, {1, 1, 1});
+  Zone("Far", {0, 0, 4}, {1, 1, 1});
+  Frames(2);
+  EXPECT_EQ(Count("Hand TriggerEnter Zone"), 1);
+  // Still inside the zone after a small move: the contact goes on.
+  hand->transform()->SetLocalPosition({1.6f, 0, 0});
+  Frames(2);
+  EXPECT_EQ(Count("Hand TriggerEnter Zone"), 1);
+  EXPECT_EQ(Count("Hand TriggerExit Zone"), 0);
+  // Moved under the body (which stays put) into the far zone.
+  hand->transform()->SetLocalPosition({0, 0, 4});
+  Frames(2);
+  EXPECT_EQ(Count("Hand TriggerExit Zone"), 1);
+  EXPECT_EQ(Count("Hand TriggerEnter Far"), 1);
+  EXPECT_EQ(body->transform()->position(), (Vector3{0, 0, 0}));
+  // A turn of the child turns its outline: the box, long along x, now stands along z.
+  box->SetTrigger(false);
+  box->SetSize({3, 1, 0.2f});
+  hand->transform()->SetLocalPosition({0, 0, 8});
+  Frames(1);
+  EXPECT_TRUE(Physics::Raycast({1, 0, 5}, {0, 0, 1}, 5));
+  EXPECT_FALSE(Physics::Raycast({-3, 0, 9.2f}, {1, 0, 0}, 5));
+  hand->transform()->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  Frames(1);
+  EXPECT_FALSE(Physics::Raycast({1, 0, 5}, {0, 0, 1}, 5));
+  EXPECT_TRUE(Physics::Raycast({-3, 0, 9.2f}, {1, 0, 0}, 5));
+}
+
 TEST_F(PhysicsComponentsTest, RotatedBoxFollowsHeading) {
   GameObject* wall = Wall("Wall", {0, 0, 0}, {4, 1, 0.2f});  // long along x
   wall->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // now long along z

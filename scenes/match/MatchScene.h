@@ -1,0 +1,27 @@
+#pragma once
+// The match's part of the scenes: the set-up that turns a built arena into a match scene, and
+// the object templates the match instantiates and pools.
+#include <string>
+#include <vector>
+
+namespace Kelvane {
+
+struct ArenaLayout;
+
+// Attaches the match components to a built arena: on "GameCore" GameStates, BotsManager,
+// BonusesSpawner and GameCore (which wakes last and sets the match up); SpawnPoints on
+// "SpawnPoints", WayPoints on "WayPoints", the ring on "Ring" (its values and centre choices from
+// the layout), PlayerTeleportPoint on "Island/Teleport", BloodEffect on "BloodEffect" and an
+// "OfflineMode" marker.
+void SetUpMatchScene(const ArenaLayout& layout);
+// Makes SetUpMatchScene the arena scenes' match set-up.
+void InstallMatchSetUp();
+
+// Registers every template the match and the shipped data name: the player and the bot, the
+// skin and weapon models, the thrown weapons, gems, the health item, the orbiting weapon and the
+// effects. Their components are placeholders until the Parts that own them fill them in.
+void RegisterMatchTemplates();
+// The names RegisterMatchTemplates registers.
+const std::vector<std::string>& MatchTemplateNames();
+
+}  // namespace Kelvane

@@ -1,0 +1,125 @@
+#include <utility>
+
+#include "core/PoolController.h"
+#include "match/Character.h"
+#include "match/PlayerInput.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/WorldEffects.h"
+#include "platform/render/WorldView.h"
+#include "scenes/match/MatchScene.h"
+
+namespace Kelvane {
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::WorldSprite;
+
+WorldSprite* Look(GameObject& g, WorldSprite::Shape shape, Color color, int order, float radius) {
+  auto* s = g.AddComponent<WorldSprite>();
+  s->shape = shape;
+  s->color = color;
+  s->order = order;
+  s->radius = radius;
+  s->size = {radius * 2, radius * 2};
+  return s;
+}
+
+// A fighter: a planar body on the "Player" layer, its input, its look and the character.
+template <typename Input>
+void Fighter(GameObject& g, Color color) {
+  const int layer = eng::Layers::NameToLayer("Player");
+  g.SetLayer(layer < 0 ? 0 : layer);
+  g.AddComponent<eng::Rigidbody>();
+  g.AddComponent<eng::CapsuleCollider>()->SetRadius(0.45f);
+  g.AddComponent<Input>();
+  WorldSprite* s = Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderBody, 0.45f);
+  s->facingMark = true;
+  s->weaponMark = true;
+  g.AddComponent<Character>();
+}
+
+// A short burst of particles that gives itself back to its pool.
+void Burst(GameObject& g, Color color, int count, float speed) {
+  auto* p = g.AddComponent<eng::ParticleSystem>();
+  p->startColor = color;
+  p->burstCount = count;
+  p->startSpeed = speed;
+  p->playOnAwake = true;
+  g.AddComponent<ReturnToPool>()->delay = 1.0f;
+}
+
+struct Entry {
+  std::string name;
+  eng::Templates::Builder build;
+};
+
+std::vector<Entry> Entries() {
+  std::vector<Entry> out;
+  out.push_back({"Player", [](GameObject& g) { Fighter<PlayerController>(g, {0.2f, 0.55f, 0.95f, 1}); }});
+  out.push_back({"CharacterBot", [](GameObject& g) { Fighter<BotController>(g, {0.9f, 0.3f, 0.3f, 1}); }});
+
+  // Skin models, one colour each.
+  const std::pair<const char*, Color> heroes[] = {
+      {"Hero_Rookie", {0.35f, 0.6f, 0.95f, 1}},  {"Hero_Knight", {0.75f, 0.75f, 0.8f, 1}},
+      {"Hero_Mascot", {0.98f, 0.75f, 0.2f, 1}},  {"Hero_Ninja", {0.2f, 0.2f, 0.25f, 1}},
+      {"Hero_Phoenix", {0.95f, 0.4f, 0.15f, 1}}, {"Hero_Pirate", {0.55f, 0.3f, 0.15f, 1}},
+      {"Hero_Ranger", {0.3f, 0.6f, 0.3f, 1}},    {"Hero_Samurai", {0.8f, 0.15f, 0.2f, 1}},
+      {"Hero_Scout", {0.55f, 0.7f, 0.35f, 1}},   {"Hero_SnowQueen", {0.7f, 0.9f, 1.0f, 1}},
+      {"Hero_Socialite", {0.95f, 0.5f, 0.75f, 1}}, {"Hero_Titan", {0.45f, 0.45f, 0.55f, 1}},
+      {"Hero_Trainee", {0.9f, 0.85f, 0.6f, 1}},  {"Hero_Viking", {0.65f, 0.45f, 0.25f, 1}},
+      {"Hero_Wizard", {0.5f, 0.3f, 0.85f, 1}}};
+  for (const auto& [name, color] : heroes)
+    out.push_back({name, [color = color](GameObject& g) { Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderBody, 0.45f); }});
+
+  // Weapons: the model in the hand and the thrown one.
+  const char* weapons[] = {"Boomerang", "CandyCane", "Cleaver", "DragonAxe", "Hatchet", "Kunai",
+                           "Shuriken",  "Sickle",    "StarBlade", "Tomahawk", "Trident", "WarHammer"};
+  const Color steel{0.85f, 0.85f, 0.9f, 1};
+  for (const char* w : weapons) {
+    out.push_back({std::string("Weapon_") + w,
+                   [steel](GameObject& g) { Look(g, WorldSprite::Shape::Box, steel, WorldSprite::kOrderBody, 0.12f); }});
+    out.push_back({std::string("Bullet_") + w, [steel](GameObject& g) {
+                     Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.18f);
+                     auto* trail = g.AddComponent<eng::TrailRenderer>();
+                     trail->startColor = {1, 1, 1, 0.6f};
+                   }});
+  }
+
+  // Pickups.
+  out.push_back({"ExpGem_Small", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.3f, 0.9f, 0.6f, 1}, WorldSprite::kOrderGround, 0.12f); }});
+  out.push_back({"ExpGem_Big", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.3f, 0.75f, 1.0f, 1}, WorldSprite::kOrderGround, 0.2f); }});
+  out.push_back({"HealthItem", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.95f, 0.25f, 0.35f, 1}, WorldSprite::kOrderGround, 0.25f); }});
+  out.push_back({"RotatingWeapon", [steel](GameObject& g) { Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.15f); }});
+
+  // Effects.
+  out.push_back({"GemPickUpFX", [](GameObject& g) { Burst(g, {0.4f, 1.0f, 0.7f, 1}, 6, 1.5f); }});
+  out.push_back({"QuadPowerUpEffect", [](GameObject& g) { Burst(g, {0.7f, 0.4f, 1.0f, 1}, 10, 1.0f); }});
+  for (int i = 0; i < 5; ++i)
+    out.push_back({"WeaponLevelEffect_" + std::to_string(i),
+                   [i](GameObject& g) { Burst(g, {1.0f, 0.85f - 0.15f * static_cast<float>(i), 0.2f, 1}, 4 + 2 * i, 1.0f); }});
+  for (int i = 1; i <= 2; ++i)
+    out.push_back({"PunchEffect_" + std::to_string(i), [](GameObject& g) { Burst(g, {1, 1, 1, 1}, 6, 2.5f); }});
+  for (int i = 1; i <= 2; ++i)
+    out.push_back({"Explosion_" + std::to_string(i), [](GameObject& g) { Burst(g, {1.0f, 0.55f, 0.15f, 1}, 24, 4.0f); }});
+  return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& MatchTemplateNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const Entry& e : Entries()) n.push_back(e.name);
+    return n;
+  }();
+  return names;
+}
+
+void RegisterMatchTemplates() {
+  for (Entry& e : Entries()) eng::Templates::Register(e.name, std::move(e.build));
+}
+
+}  // namespace Kelvane

@@ -19,7 +19,6 @@
 #include "platform/ui/Graphic.h"
 
 namespace eng {
-class Camera;
 class IRenderer;
 class SdlRenderer;
 }

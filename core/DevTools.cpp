@@ -1,12 +1,19 @@
 #include "core/DevTools.h"
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "data/GameData.h"
 #include "match/GameCore.h"
 #include "match/PUNConnection.h"
 #include "platform/device/Device.h"
+#include "platform/render/Camera.h"
 #include "platform/render/IRenderer.h"
+#include "platform/render/PngArea.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/WorldView.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "profile/PlayerData.h"
 #include "profile/QuestsManager.h"
@@ -16,9 +23,67 @@ using namespace Kelvane;
 
 // ---- screenshots ---------------------------------------------------------------------------------
 
-bool RendererScreenshotCamera::SavePicture(const std::string& path, int, int, bool) {
+bool RendererScreenshotCamera::SavePicture(const std::string& path, int width, int height, bool alpha) {
   if (draw_) draw_(renderer_, mask_, clear_ == ClearFlags::SolidColor);
-  return renderer_.SavePng(path);
+  return eng::SavePngArea(renderer_, path, eng::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)),
+                          alpha);
+}
+
+SceneScreenshotCamera::SceneScreenshotCamera() = default;
+SceneScreenshotCamera::~SceneScreenshotCamera() = default;
+
+void SceneScreenshotCamera::SetComponentsEnabled(bool on) {
+  if (on) {
+    for (const eng::Ref<eng::Component>& c : switchedOff_)
+      if (c) c->SetEnabled(true);
+    switchedOff_.clear();
+    return;
+  }
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  for (eng::Behaviour* b : cam->gameObject()->GetComponents<eng::Behaviour>()) {
+    if (b == cam || !b->enabled()) continue;
+    b->SetEnabled(false);
+    switchedOff_.emplace_back(b);
+  }
+}
+
+bool SceneScreenshotCamera::SavePicture(const std::string& path, int width, int height, bool alpha) {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam) {
+    eng::Log::Error("ScreenshotManager: the scene has no main camera");
+    return false;
+  }
+  eng::UiSystem::SyncScreenSize();
+  const eng::Vector2 size = eng::UiScreen::Size();
+  const int w = std::max(1, static_cast<int>(size.x)), h = std::max(1, static_cast<int>(size.y));
+  if (!offscreen_) offscreen_ = eng::SdlRenderer::CreateOffscreen(w, h);
+  if (!offscreen_) return false;
+  if (offscreen_->Width() != w || offscreen_->Height() != h) offscreen_->Resize(w, h);
+  eng::IRenderer& r = *offscreen_;
+  const bool seeThrough = clear_ == ClearFlags::SolidColor;
+  const eng::Color background = cam->backgroundColor;
+  r.BeginFrame(seeThrough ? eng::Color(background.r, background.g, background.b, 0) : eng::UiSystem::clearColor());
+  if (mask_ & ~kInterfaceMask) {
+    // Only the objects on the mask's layers are drawn.
+    std::vector<eng::Ref<eng::WorldSprite>> left;
+    for (eng::WorldSprite* s : eng::GameObject::FindObjectsOfType<eng::WorldSprite>(false)) {
+      if (!s->enabled() || (mask_ & (1u << (static_cast<unsigned>(s->gameObject()->layer()) & 31u)))) continue;
+      s->SetEnabled(false);
+      left.emplace_back(s);
+    }
+    if (seeThrough) cam->backgroundColor.a = 0;
+    eng::WorldView::Draw(r, cam);
+    cam->backgroundColor = background;
+    for (const eng::Ref<eng::WorldSprite>& s : left)
+      if (s) s->SetEnabled(true);
+  }
+  if (mask_ & kInterfaceMask) {
+    eng::UiSystem::LayoutAll();
+    eng::UiSystem::Draw(r);
+  }
+  r.EndFrame();
+  return eng::SavePngArea(r, path, eng::Rect(0, 0, static_cast<float>(width), static_cast<float>(height)), alpha);
 }
 
 bool ScreenshotManager::IsSafeFileName(const std::string& name) {
@@ -38,7 +103,13 @@ void ScreenshotManager::Update() {
   if (eng::Input::GetKeyDown(inGameKey)) Shot();
 }
 
-IScreenshotCamera* ScreenshotManager::activeCamera() const { return camera ? camera.get() : MainCamera.get(); }
+std::shared_ptr<IScreenshotCamera> ScreenshotManager::activeCamera() {
+  if (camera) return camera;
+  if (MainCamera) return MainCamera;
+  if (!eng::Camera::main()) return nullptr;
+  if (!sceneCamera_) sceneCamera_ = std::make_shared<SceneScreenshotCamera>();
+  return sceneCamera_;
+}
 
 void ScreenshotManager::Shot() {
   if (forceScreenSize) {
@@ -53,7 +124,7 @@ eng::Routine ScreenshotManager::shotRoutine() {
   // The routine belongs to this component and dies with it, so `this` holds across the waits;
   // the camera is kept alive by its own handle.
   if (!eng::Application::isPlaying()) eng::Log::Info("You should be in play mode !");
-  std::shared_ptr<IScreenshotCamera> cam = camera ? camera : MainCamera;
+  std::shared_ptr<IScreenshotCamera> cam = activeCamera();
   if (!cam) {
     eng::Log::Error("ScreenshotManager: there is no camera to take the picture with");
     co_return;
@@ -161,4 +232,98 @@ eng::Routine WeaponsPhotographer::photograph() {
     shots->SetPrefix("weapon" + name.substr(0, 2));
     shots->Shot();
   }
+}
+
+// ---- weapon-effect pivots ----------------------------------------------------------------------------
+
+namespace {
+
+// The childless "Dummy Prop Right" objects of a tree, its root included.
+std::vector<eng::GameObject*> pivotlessTargets(eng::GameObject& root) {
+  std::vector<eng::GameObject*> out;
+  root.ForEachInTree([&](eng::GameObject* go) {
+    if (go->name() == WeaponsPivotInsert::kTargetName && go->children().empty()) out.push_back(go);
+  });
+  return out;
+}
+
+// A new instance of the pivot template under `target`, at its origin, unrotated and at unit
+// scale (a pivot of scale zero would shrink every effect placed under it to nothing).
+bool placePivot(const std::string& pivotTemplate, eng::GameObject* target) {
+  eng::GameObject* pivot = eng::Templates::Instantiate(pivotTemplate, target->transform());
+  if (!pivot) return false;
+  eng::Transform* t = pivot->transform();
+  t->SetLocalPosition(eng::Vector3::zero());
+  t->SetLocalRotation(eng::Quaternion::identity());
+  t->SetLocalScale(eng::Vector3::one());
+  return true;
+}
+
+// Whether the template builds an object that still needs a pivot (built inactive, so that
+// nothing in it wakes, and thrown away).
+bool templateNeedsPivot(const std::string& name) {
+  eng::GameObject* holder = eng::GameObject::Create("WeaponsPivotInsert probe");
+  holder->SetActive(false);
+  eng::GameObject* probe = eng::Templates::Instantiate(name, holder->transform());
+  const bool needs = probe && !pivotlessTargets(*probe).empty();
+  eng::Object::DestroyImmediate(holder);
+  return needs;
+}
+
+}  // namespace
+
+void WeaponsPivotInsert::Update() {
+  if (!go) return;
+  go = false;
+  Insert();
+}
+
+int WeaponsPivotInsert::Insert() {
+  if (insertObject.empty() || !eng::Templates::Exists(insertObject)) {
+    eng::Log::Error("WeaponsPivotInsert: there is no template \"" + insertObject + "\" to insert");
+    return 0;
+  }
+  int done = 0;
+  // The objects of the loaded scenes.
+  std::vector<eng::GameObject*> targets;
+  for (eng::GameObject* root : eng::AllRootObjects())
+    for (eng::GameObject* t : pivotlessTargets(*root)) targets.push_back(t);
+  for (eng::GameObject* t : targets)
+    if (placePivot(insertObject, t)) {
+      eng::Log::Info("WeaponsPivotInsert: pivot added under " + t->Path());
+      ++done;
+    }
+  // The templates: every later instance gets its pivot as it is built.
+  for (const std::string& name : eng::Templates::Names()) {
+    if (name == insertObject || !templateNeedsPivot(name)) continue;
+    eng::Templates::Builder build = eng::Templates::Find(name);
+    eng::Templates::Register(name, [build, pivot = insertObject](eng::GameObject& root) {
+      build(root);
+      for (eng::GameObject* t : pivotlessTargets(root)) placePivot(pivot, t);
+    });
+    eng::Log::Info("WeaponsPivotInsert: pivot added to the template " + name);
+    ++done;
+  }
+  return done;
+}
+
+// ---- fonts -----------------------------------------------------------------------------------------------
+
+std::vector<eng::Text*> FontFinder::TextsWithFont(const std::string& fontName) {
+  std::vector<eng::Text*> out;
+  for (eng::Text* t : eng::GameObject::FindObjectsOfType<eng::Text>(true))
+    if (t->font == fontName) out.push_back(t);
+  return out;
+}
+
+void FontFinder::Update() {
+  if (!check && !replace) return;
+  check = false;
+  const bool swap = replace && !newFont.empty();
+  if (replace && newFont.empty()) eng::Log::Error("FontFinder: no new font to give the texts");
+  for (eng::Text* t : TextsWithFont(font)) {
+    eng::Log::Info(t->gameObject()->name());
+    if (swap) t->font = newFont;
+  }
+  replace = false;
 }

@@ -4,6 +4,8 @@
 // - ScreenshotManager: layered screenshots (one PNG per layer) of the main camera;
 // - DebugSceneButton: a button that starts an arena match directly;
 // - WeaponsPhotographer: one screenshot of each weapon model of the scene;
+// - WeaponsPivotInsert: puts the weapon-effect pivot into weapon models that lack one;
+// - FontFinder: lists (and swaps) the font of the texts that use a given font;
 // - TestCompression: an empty placeholder.
 // These stand outside the game's namespace, as the tools of the content makers always have.
 #include <cstdint>
@@ -14,9 +16,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Graphic.h"
 
 namespace eng {
 class IRenderer;
+class SdlRenderer;
 }
 
 // The camera the screenshot tool works on: how it clears, which layers it draws, the other
@@ -37,7 +41,8 @@ class IScreenshotCamera {
 };
 
 // A screenshot camera drawn by a renderer (the offscreen SDL renderer, or the window's):
-// `draw` renders one frame with the camera's state; the picture is the renderer's last frame.
+// `draw` renders one frame with the camera's state; the picture is the part (0, 0, width,
+// height) of the renderer's last frame, counted from its bottom-left corner.
 class RendererScreenshotCamera : public IScreenshotCamera {
  public:
   using DrawFn = std::function<void(eng::IRenderer&, uint32_t cullingMask, bool solidClear)>;
@@ -58,6 +63,33 @@ class RendererScreenshotCamera : public IScreenshotCamera {
   bool componentsEnabled_ = true;
 };
 
+// The scene's own camera (eng::Camera::main() at the time of the picture) drawn into an
+// offscreen picture of the screen's size: the world objects whose layer is in the culling mask,
+// then the interface when the mask holds kInterfaceMask. A solid clear (the transparent layers)
+// leaves the background see-through; otherwise the camera paints its background colour.
+// Turning "every component" off leaves the Camera itself drawing.
+class SceneScreenshotCamera : public IScreenshotCamera {
+ public:
+  // The interface's bit of a culling mask (world objects use the layers below it).
+  static constexpr uint32_t kInterfaceMask = 1u << 31;
+
+  SceneScreenshotCamera();
+  ~SceneScreenshotCamera() override;
+  ClearFlags clearFlags() const override { return clear_; }
+  void SetClearFlags(ClearFlags flags) override { clear_ = flags; }
+  uint32_t cullingMask() const override { return mask_; }
+  void SetCullingMask(uint32_t mask) override { mask_ = mask; }
+  void SetComponentsEnabled(bool on) override;
+  bool SavePicture(const std::string& path, int width, int height, bool alpha) override;
+
+ private:
+  ClearFlags clear_ = ClearFlags::Skybox;
+  uint32_t mask_ = 0xFFFFFFFFu;
+  std::unique_ptr<eng::SdlRenderer> offscreen_;
+  // The components switched off by SetComponentsEnabled(false), switched on again by true.
+  std::vector<eng::Ref<eng::Component>> switchedOff_;
+};
+
 class ScreenshotManager : public eng::Behaviour {
  public:
   struct Layer {
@@ -66,8 +98,8 @@ class ScreenshotManager : public eng::Behaviour {
     bool transparent = true;
   };
 
-  // The main camera (set by whoever owns the view); a manager without a camera of its own
-  // uses it.
+  // The camera to use when a manager has none of its own (tools and tests may set one);
+  // without either, the scene's main camera is used (SceneScreenshotCamera).
   static inline std::shared_ptr<IScreenshotCamera> MainCamera;
 
   eng::KeyCode inGameKey = eng::KeyCode::A;
@@ -91,7 +123,9 @@ class ScreenshotManager : public eng::Behaviour {
 
  private:
   eng::Routine shotRoutine();
-  IScreenshotCamera* activeCamera() const;
+  // The manager's camera, else MainCamera, else the scene's camera (null without any).
+  std::shared_ptr<IScreenshotCamera> activeCamera();
+  std::shared_ptr<IScreenshotCamera> sceneCamera_;
 };
 
 // Starts an arena match directly: world `worldId`, arena `arenaIndex` of the player's league
@@ -125,6 +159,41 @@ class WeaponsPhotographer : public eng::Behaviour {
 
  private:
   eng::Routine photograph();
+};
+
+// Puts a new instance of the template `insertObject` (the weapon-effect pivot) under every
+// childless object named "Dummy Prop Right" (where a weapon model holds its effects): in the
+// loaded scenes, and in every registered template that builds such an object, so that each
+// later instance carries the pivot. Acts once each time `go` is set (checked every frame).
+class WeaponsPivotInsert : public eng::Behaviour {
+ public:
+  static constexpr const char* kTargetName = "Dummy Prop Right";
+  std::string insertObject;
+  bool go = false;
+
+  // Does the work at once; returns how many pivots were placed in the scenes plus how many
+  // templates were changed.
+  int Insert();
+
+ protected:
+  void Update() override;
+};
+
+// Logs the name of each text object (in the loaded scenes, hidden ones included) whose font is
+// `font`; with `replace` it also gives those texts `newFont`. Acts in the frame after `check`
+// or `replace` is set and clears both.
+class FontFinder : public eng::Behaviour {
+ public:
+  std::string font = eng::Text::kDefaultFont;
+  std::string newFont;
+  bool check = false;
+  bool replace = false;
+
+  // The texts of the loaded scenes that use `fontName`.
+  static std::vector<eng::Text*> TextsWithFont(const std::string& fontName);
+
+ protected:
+  void Update() override;
 };
 
 // An empty placeholder kept for the scenes that carry it.

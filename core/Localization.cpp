@@ -13,11 +13,17 @@ namespace {
 
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
   if (from.empty()) return;
+  size_t hit = s.find(from);
+  if (hit == std::string::npos) return;
+  std::string out;
+  out.reserve(s.size());
   size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
+  for (; hit != std::string::npos; hit = s.find(from, pos)) {
+    out.append(s, pos, hit - pos).append(to);
+    pos = hit + from.size();
   }
+  out.append(s, pos, std::string::npos);
+  s = std::move(out);
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

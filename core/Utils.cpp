@@ -77,7 +77,7 @@ const std::vector<std::string>& StringsCache::numbers() {
 const std::vector<std::string>& StringsCache::numbersWithZeroes() {
   static const std::vector<std::string> n = [] {
     std::vector<std::string> v;
-    for (int i = 0; i < 10; ++i) v.push_back("0" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) v.push_back(std::string(1, '0') += std::to_string(i));
     return v;
   }();
   return n;

@@ -8,7 +8,10 @@ RandomIndex GameRandom() {
   return [](int count) { return eng::Random::Range(0, count); };
 }
 
-std::string QualityName(Quality q) { return "q" + std::to_string(static_cast<int>(q) + 1); }
+std::string QualityName(Quality q) {
+  std::string name = "q";
+  return name += std::to_string(static_cast<int>(q) + 1);
+}
 
 void to_json(eng::Json& j, const DataVector3& v) { j = eng::Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
 

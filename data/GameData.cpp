@@ -209,6 +209,14 @@ const AppStoreProduct* GameData::GetAppStoreProductByPlatformId(const std::strin
   return nullptr;
 }
 
+const CaseReward* CaseSettings::GetDailyCaseReward(const RandomIndex& random) const {
+  std::vector<int> weights;
+  weights.reserve(DailyCaseRewards.size());
+  for (const CaseReward& r : DailyCaseRewards) weights.push_back(r.GetWeight());
+  const int i = ChooseWeightedIndex(weights, random);
+  return i < 0 ? nullptr : &DailyCaseRewards[static_cast<size_t>(i)];
+}
+
 Reward GameData::GetRandomCaseReward(CaseRewardType type, const RandomIndex& random) const {
   const std::vector<CaseReward>* list = nullptr;
   switch (type) {

@@ -155,6 +155,10 @@ struct CaseSettings {
   double freeCasePeriod = 0, advCasePeriod = 0;
   int advSoftNumber = 0, advHardNumber = 0, advCasesNumber = 0;
   std::vector<CaseReward> GeneralRewards, MoneyRewards, DailyCaseRewards;
+
+  // One entry of DailyCaseRewards drawn by weight (as stored: its number is not drawn yet);
+  // null when the list is empty. Nothing calls it yet.
+  const CaseReward* GetDailyCaseReward(const RandomIndex& random = GameRandom()) const;
   KV_JSON(CaseSettings, advSoftReawrd, advHardReward, advSoftPeriod, advSoftBigPeriod, advHardPeriod, advHardBigPeriod,
           freeCasePeriod, advCasePeriod, advSoftNumber, advHardNumber, advCasesNumber, GeneralRewards, MoneyRewards,
           DailyCaseRewards)

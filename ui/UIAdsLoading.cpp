@@ -1,5 +1,7 @@
 #include "ui/UIAdsLoading.h"
 
+#include "match/GameCore.h"
+
 namespace Kelvane {
 
 void UIAdsLoading::ShowAds(AdsPlacement /*placement*/, const std::string& source, Action callback, Action /*dismiss*/) {
@@ -24,6 +26,7 @@ void UIAdsLoading::Update() {
   if (!IsVideoReady || !IsVideoReady(placement)) return;
   Hide();
   std::string from = source ? source->text() : std::string();
+  if (from == kRespawnSource) GameCore::respawnAdsRequested = true;
   if (ShowRewarded) ShowRewarded(callback, dissmissCallback, placement, from);
 }
 

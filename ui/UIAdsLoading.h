@@ -20,6 +20,8 @@ class UIAdsLoading : public UIBase {
  public:
   using Action = std::function<void()>;
   static constexpr float REQUEST_TIMEOUT = 0.5f;  // seconds between readiness checks
+  // The ad source of the revive offer: starting it marks the match's revive request.
+  static constexpr const char* kRespawnSource = "respawn_for_ads";
 
   // ---- hooks filled by the publisher bridge and the ad facade (empty: nothing happens) ----
   // Shows a rewarded ad at an ad position; `onReward` runs only when the ad paid out.

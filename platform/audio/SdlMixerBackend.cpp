@@ -18,8 +18,8 @@ constexpr int kMaxChannels = 256;
 
 // A generated tone as an in-memory WAV, so SDL converts it to the device format.
 Mix_Chunk* LoadTone(const AudioClip& clip) {
-  uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
-  std::vector<uint8_t> wav(44 + dataBytes);
+  const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
+  std::vector<uint8_t> wav(size_t{44} + dataBytes);
   auto put32 = [&](size_t o, uint32_t v) {
     for (int i = 0; i < 4; ++i) wav[o + i] = static_cast<uint8_t>(v >> (8 * i));
   };

@@ -125,6 +125,10 @@ void Engine::RunScenePhase() {
 
 void Templates::Register(const std::string& name, Builder builder) { templateRegistry()[name] = std::move(builder); }
 bool Templates::Exists(const std::string& name) { return templateRegistry().count(name) > 0; }
+Templates::Builder Templates::Find(const std::string& name) {
+  auto it = templateRegistry().find(name);
+  return it == templateRegistry().end() ? Builder{} : it->second;
+}
 void Templates::Unregister(const std::string& name) { templateRegistry().erase(name); }
 void Templates::Clear() { templateRegistry().clear(); }
 std::vector<std::string> Templates::Names() {

@@ -76,6 +76,8 @@ class Templates {
   using Builder = std::function<void(GameObject& root)>;
   static void Register(const std::string& name, Builder builder);
   static bool Exists(const std::string& name);
+  // The builder of a template (empty when there is none), e.g. to register a changed copy.
+  static Builder Find(const std::string& name);
   static void Unregister(const std::string& name);
   static void Clear();
   static std::vector<std::string> Names();

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/render/PngArea.h"
 #include "platform/ui/Sprites.h"
 
 namespace eng {
@@ -599,35 +599,7 @@ void SdlRenderer::PopClip() {
 }
 
 bool SdlRenderer::SavePng(const std::string& path) {
-  Impl& m = *impl_;
-  if (path.empty()) {
-    Log::Error("render: screenshot needs a file name");
-    return false;
-  }
-  if (!InitImages()) {
-    Log::Error(std::string("render: PNG support missing: ") + IMG_GetError());
-    return false;
-  }
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, m.w, m.h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!shot) {
-    Log::Error(std::string("render: screenshot failed: ") + SDL_GetError());
-    return false;
-  }
-  bool ok = SDL_RenderReadPixels(m.ren, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-  std::string tmp = path + ".tmp";
-  if (ok) ok = IMG_SavePNG(shot, tmp.c_str()) == 0;
-  SDL_FreeSurface(shot);
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(tmp, path, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    std::filesystem::remove(tmp, ec);
-    Log::Error("render: cannot write screenshot " + path);
-    return false;
-  }
-  return true;
+  return SavePngArea(*this, path, Rect(0, 0, static_cast<float>(Width()), static_cast<float>(Height())), true);
 }
 
 void SdlRenderer::QueueScreenshot(const std::string& path) { impl_->queuedShot = path; }

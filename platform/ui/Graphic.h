@@ -87,6 +87,10 @@ class Text : public Graphic {
   Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
   const std::string& text() const { return text_; }
   void SetText(std::string_view t) { text_ = std::string(t); }
+  // The font family the text asks for, by name. Every family is drawn with the interface's
+  // faces for now (FontLibrary); the name lets content tools find and swap fonts.
+  static constexpr const char* kDefaultFont = "Sans";
+  std::string font = kDefaultFont;
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;            // wrap to the rectangle's width (else lines overflow)

@@ -61,6 +61,9 @@ namespace Kelvane {
 namespace {
 using namespace uikit;
 
+// Price tags of the gem packs.
+constexpr Color kPriceTag{0.16f, 0.3f, 0.6f, 1};
+
 // ---- the shared popups -------------------------------------------------------------------
 
 void buildQuit(GameObject* canvas) {
@@ -81,7 +84,7 @@ void buildConfirm(GameObject* canvas) {
   GameObject* go = confirm->gameObject();
   go->AddComponent<PopupSound>();
   GameObject* bg = backdrop(go);
-  confirm->btnBackground = bg->AddComponent<eng::Button>();
+  confirm->btnBackground = clickable(bg);
   confirm->btnBackground->transition = eng::Selectable::Transition::None;
   GameObject* p = panel(go, {440, 320});
   // The panel takes its own taps: only the dimmed part around it means "no".
@@ -102,22 +105,33 @@ void buildNoMoney(GameObject* canvas) {
   closeControl(p, {0, -120});
 }
 
+// Three gem packs: the gem icon, the gems the pack grants and, on the right, its price. The
+// title has room for two lines, since in several languages it needs them.
 void buildNoMoneyHard(GameObject* canvas) {
   auto* s = popup<UINoMoneyHard>(canvas, "UINoMoneyHard");
   GameObject* go = s->gameObject();
   go->AddComponent<PopupSound>();
   backdrop(go);
-  GameObject* p = panel(go, {460, 520});
-  title(p, 205, "not_enough_gems", "Not enough gems");
+  GameObject* p = panel(go, {472, 600});
+  label(node("Title", p, {440, 96}, {0, 240}), "not_enough_gems", "Not enough gems", 36, kTitle)->wrap = true;
   eng::Ref<eng::Button>* packs[] = {&s->hard1Btn, &s->hard2Btn, &s->hard3Btn};
   const char* names[] = {"Hard1", "Hard2", "Hard3"};
-  for (int i = 0; i < 3; ++i) {
-    float y = 100 - 110.0f * static_cast<float>(i);
-    eng::Button* b = button(names[i], p, {380, 90}, {0, y}, kNeutral, "gem_pack", "Gems");
-    image(node("Icon", b->gameObject(), {70, 70}, {-140, 0}), Color::white(), "gem_small");
-    *packs[i] = b;
+  for (int i = 0; i < UINoMoneyHard::kPacks; ++i) {
+    GameObject* b = node(names[i], p, {440, 100}, {0, 120 - 120.0f * static_cast<float>(i)});
+    image(b, kNeutral);
+    *packs[i] = clickable(b);
+    image(node("Icon", b, {64, 64}, {-180, 0}), Color::white(), "gem_small");
+    eng::Text* value = text(node("Value", b, {130, 60}, {-70, 0}), 40, Color::white(), eng::TextAnchor::MiddleLeft);
+    value->wrap = false;
+    s->valueFields[static_cast<size_t>(i)] = value;
+    GameObject* price = node("Price", b, {190, 76}, {115, 0});
+    image(price, kPriceTag);
+    GameObject* priceText = stretched("Text", price);
+    eng::RectTransform::Of(priceText)->SetOffsetMin({8, 4});
+    eng::RectTransform::Of(priceText)->SetOffsetMax({-8, -4});
+    label(priceText, "watch_video", "Watch video", 22, Color::white())->wrap = true;
   }
-  closeControl(p, {0, -210});
+  closeControl(p, {0, -240});
 }
 
 void buildNoEnergy(GameObject* canvas) {
@@ -179,7 +193,7 @@ void buildBack(GameObject* canvas) {
   rt->SetPivot({0, 1});
   rt->SetAnchoredPosition({16, -16});
   image(b, kNeutral);
-  s->btnBack = b->AddComponent<eng::Button>();
+  s->btnBack = clickable(b);
   label(stretched("Label", b), "back", "Back", 28, Color::white());
 }
 

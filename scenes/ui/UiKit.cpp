@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animation.h"
 #include "platform/ui/Canvas.h"
+#include "core/AudioManager.h"
 #include "ui/CloseButton.h"
 #include "ui/LocalizedLabel.h"
 
@@ -44,11 +45,17 @@ eng::Text* label(GameObject* go, const char* key, const char* fallback, int size
   return t;
 }
 
+eng::Button* clickable(GameObject* go) {
+  auto* b = go->AddComponent<eng::Button>();
+  go->AddComponent<ClickSound>();
+  return b;
+}
+
 eng::Button* button(const char* name, GameObject* parent, Vector2 size, Vector2 pos, Color c, const char* key,
                     const char* fallback) {
   GameObject* go = node(name, parent, size, pos);
   image(go, c);
-  auto* b = go->AddComponent<eng::Button>();
+  auto* b = clickable(go);
   GameObject* l = stretched("Label", go);
   label(l, key, fallback, 30, Color::white());
   return b;

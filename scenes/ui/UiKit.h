@@ -40,6 +40,8 @@ eng::Image* image(GameObject* go, Color c, std::string sprite = {});
 eng::Text* text(GameObject* go, int size, Color c, eng::TextAnchor align = eng::TextAnchor::MiddleCenter);
 // A fixed label: the text of `key`, or the English `fallback` while the table lacks the key.
 eng::Text* label(GameObject* go, const char* key, const char* fallback, int size, Color c);
+// A button on `go` that clicks audibly.
+eng::Button* clickable(GameObject* go);
 // A coloured button with a localized label.
 eng::Button* button(const char* name, GameObject* parent, Vector2 size, Vector2 pos, Color c, const char* key,
                     const char* fallback);

@@ -213,6 +213,41 @@ TEST(CaseRewardTest, GameDataDrawsFromTheTableOfTheType) {
   EXPECT_TRUE(log.Contains("NO REWARD FOR THE TYPE 5"));
 }
 
+TEST(CaseRewardTest, TheDailyCaseDrawsByWeightAndNothingFromAnEmptyList) {
+  CaseSettings c;
+  EXPECT_EQ(c.GetDailyCaseReward([](int) { return 0; }), nullptr);
+  CaseReward never, soft, hard;
+  never.type = RewardType::Key1;  // weight 0: never drawn
+  soft.type = RewardType::MoneySoft;
+  soft.Weight = 3;
+  hard.type = RewardType::MoneyHard;
+  hard.Weight = 1;
+  c.DailyCaseRewards = {never, soft, hard};
+  // The draw counts over the positive weights only: 0..2 is the soft entry, 3 the hard one.
+  struct Case {
+    int draw;
+    RewardType type;
+  } cases[] = {{0, RewardType::MoneySoft}, {2, RewardType::MoneySoft}, {3, RewardType::MoneyHard}};
+  for (const Case& k : cases) {
+    int asked = 0;
+    const CaseReward* r = c.GetDailyCaseReward([&](int count) {
+      asked = count;
+      return k.draw;
+    });
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->type, k.type) << "draw " << k.draw;
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(r, &c.DailyCaseRewards[k.type == RewardType::MoneySoft ? 1 : 2]);  // the entry itself
+  }
+  // The shipped table draws.
+  std::optional<std::string> text = datatest::ShippedText()("Data/GameData");
+  ASSERT_TRUE(text);
+  GameData shipped;
+  std::string error;
+  ASSERT_TRUE(eng::JsonTryReadText(*text, shipped, &error)) << error;
+  EXPECT_NE(shipped.CaseSettings.GetDailyCaseReward(), nullptr);
+}
+
 TEST(GameSettingsTest, TextKeysAndQualityColours) {
   EXPECT_EQ(GameSettings::GetQualityLocalization(Quality::q1), "quality_1");
   EXPECT_EQ(GameSettings::GetQualityLocalization(Quality::q7), "quality_7");

@@ -1,5 +1,6 @@
 // Opening and closing screens, and the shared popups: confirmation, quit, the "not enough"
 // popups with their close control, the popup sounds and the rewarded-ad door.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ui/PopupSound.h"
 #include "ui/UIGame.h"
 #include "core/AudioManager.h"
+#include "data/GameSettings.h"
 #include "ui/UINoEnergy.h"
 #include "ui/UINoMoney.h"
 #include "ui/UINoMoneyHard.h"
@@ -158,15 +160,58 @@ TEST_F(UIPopupsTest, NotEnoughPopupsCloseThroughTheirCloseControl) {
   EXPECT_TRUE(b->Press());
 }
 
-TEST_F(UIPopupsTest, PopupSoundNeedsAScreenBesideIt) {
+// The interface sounds started since `from` (the clip names, oldest first; the ring holds four).
+std::vector<std::string> uiSoundsSince(int from) {
+  std::vector<std::string> clips;
+  for (int i = from; i < Core::Audio->lastUiSource; ++i) {
+    eng::AudioSource* s = Core::Audio->uiSource(i % AudioManager::kUiSources);
+    clips.push_back(s && s->clip() ? s->clip()->name : "");
+  }
+  return clips;
+}
+
+TEST_F(UIPopupsTest, PopupSoundPlaysOnOpeningAndClosingAndNeedsAScreenBesideIt) {
+  ASSERT_TRUE(Core::Audio);
+  const AudioSettings& clips = AudioManager::Settings();
+  ASSERT_FALSE(clips.PopupShow.empty());
+  ASSERT_FALSE(clips.PopupHide.empty());
+  int from = Core::Audio->lastUiSource;
+  ui->noMoney->Show();
+  ui->noMoney->Show();  // already open: no second sound
+  ui->noMoney->Hide();
+  EXPECT_EQ(uiSoundsSince(from), (std::vector<std::string>{clips.PopupShow[0], clips.PopupHide[0]}));
+  // A screen without the component opens and closes silently.
+  from = Core::Audio->lastUiSource;
+  ui->loadingAds->Show();
+  ui->loadingAds->Hide();
+  EXPECT_TRUE(uiSoundsSince(from).empty());
+  // Without a screen beside it, it says so; without the sound service a popup is silent.
   eng::GameObject* go = eng::GameObject::Create("NoScreen");
   go->AddComponent<PopupSound>();
   EXPECT_TRUE(h.log().Contains(eng::LogLevel::Error, "no ui component"));
-  // Beside a screen it plays while the sound service exists (no error either way).
-  ASSERT_TRUE(Core::Audio);
+  AudioManager* audio = Core::Audio;
+  from = audio->lastUiSource;
+  Core::Audio = nullptr;
   ui->noMoney->Show();
   ui->noMoney->Hide();
+  Core::Audio = audio;
+  EXPECT_EQ(audio->lastUiSource, from);
   EXPECT_EQ(h.log().Count("no ui component"), 1);
+}
+
+TEST_F(UIPopupsTest, EveryButtonOfTheInterfaceClicksAudibly) {
+  for (eng::Button* b : ui->gameObject()->GetComponentsInChildren<eng::Button>(true))
+    EXPECT_NE(b->GetComponent<ClickSound>(), nullptr) << b->gameObject()->name() << " has no click sound";
+  // A real tap: the click first, then the popup closing.
+  ui->noMoney->Show();
+  Settle();
+  const int from = Core::Audio->lastUiSource;
+  ASSERT_TRUE(Click("UINoMoney/Panel/BtnClose"));
+  const std::vector<std::string> played = uiSoundsSince(from);
+  ASSERT_EQ(played.size(), 2u);
+  const auto& clicks = AudioManager::Settings().Clicks;
+  EXPECT_NE(std::find(clicks.begin(), clicks.end(), played[0]), clicks.end()) << played[0];
+  EXPECT_EQ(played[1], AudioManager::Settings().PopupHide[0]);
 }
 
 TEST_F(UIPopupsTest, ShowAdsHandsSourceAndRewardToTheBridgeAndStoresNothing) {
@@ -207,15 +252,25 @@ TEST_F(UIPopupsTest, AdLoadingScreenPollsEveryHalfSecondAndStartsTheReadyAd) {
   };
   UIAdsLoading::ShowRewarded = [&](UIAdsLoading::Action, UIAdsLoading::Action, AdsPlacement,
                                    const std::string& source) { shown.push_back(source); };
+  GameCore::respawnAdsRequested = false;
   ui->loadingAds->source->SetText("respawn_for_ads");
   ui->loadingAds->Show();
   h.RunSeconds(1.1);
   EXPECT_EQ(checks, 2);
   EXPECT_TRUE(ui->loadingAds->Active());
+  EXPECT_FALSE(GameCore::respawnAdsRequested);  // no ad started yet
   ready = true;
   h.RunSeconds(0.6);
   EXPECT_FALSE(ui->loadingAds->Active());
   EXPECT_EQ(shown, std::vector<std::string>{"respawn_for_ads"});
+  // Starting the revive ad marks the match's request; an ad of another source does not.
+  EXPECT_TRUE(GameCore::respawnAdsRequested);
+  GameCore::respawnAdsRequested = false;
+  ui->loadingAds->source->SetText("free_energy");
+  ui->loadingAds->Show();
+  h.RunSeconds(0.6);
+  EXPECT_EQ(shown, (std::vector<std::string>{"respawn_for_ads", "free_energy"}));
+  EXPECT_FALSE(GameCore::respawnAdsRequested);
   // Its close control closes it without an ad.
   ready = false;
   ui->loadingAds->Show();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <regex>
 #include <sstream>
 
 #include "core/Core.h"
@@ -17,6 +18,8 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Graphic.h"
+#include "scenes/ui/UIRoot.h"
+#include "ui/LocalizedLabel.h"
 
 using namespace Kelvane;
 using PL = Localization::PseudoLanguage;
@@ -296,9 +299,70 @@ std::vector<std::string> splitTabs(const std::string& line) {
   return out;
 }
 
+// ---- which keys the game asks for -----------------------------------------------------------------
+
+// The literal keys in one source text: the first argument of Localization::Get / Has and of the
+// screens' `translate`, and every literal of Localization::GetArray's list. Comments are skipped.
+std::set<std::string> literalKeysIn(const std::string& source) {
+  static const std::regex lineComment(R"re(//[^\n]*)re");
+  static const std::regex blockComment(R"re(/\*[\s\S]*?\*/)re");
+  static const std::regex single(R"re((?:\bLocalization::(?:Get|Has)|\btranslate)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+  static const std::regex array(R"re(\bLocalization::GetArray\s*\(\s*\{([^}]*)\})re");
+  static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+  const std::string code = std::regex_replace(std::regex_replace(source, blockComment, " "), lineComment, " ");
+  std::set<std::string> keys;
+  for (std::sregex_iterator it(code.begin(), code.end(), single), end; it != end; ++it) keys.insert((*it)[1]);
+  for (std::sregex_iterator it(code.begin(), code.end(), array), end; it != end; ++it) {
+    const std::string list = (*it)[1];
+    for (std::sregex_iterator l(list.begin(), list.end(), literal); l != end; ++l) keys.insert((*l)[1]);
+  }
+  return keys;
+}
+
+// Every literal key in the game's sources (tests and the engine layer excluded).
+std::set<std::string> literalKeysInTheGame() {
+  std::set<std::string> keys;
+  for (const char* dir : {"core", "data", "profile", "match", "ui", "services", "bridge", "scenes", "app"}) {
+    const std::filesystem::path root = std::filesystem::path(KV_SOURCE_DIR) / dir;
+    if (!std::filesystem::exists(root)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      for (const std::string& k : literalKeysIn(text.str())) keys.insert(k);
+    }
+  }
+  return keys;
+}
+
+// The keys of every self-translating text in the interface's widget tree, built as the game
+// builds it (inactive, so nothing in it wakes).
+std::set<std::string> widgetTreeKeys() {
+  std::set<std::string> keys;
+  eng::GameObject* root = eng::GameObject::Create("UICore");
+  root->SetActive(false);
+  BuildUIRoot(*root);
+  for (const LocalizedLabel* l : root->GetComponentsInChildren<LocalizedLabel>(true)) keys.insert(l->key);
+  for (const TranslateByKey* t : root->GetComponentsInChildren<TranslateByKey>(true)) keys.insert(t->key);
+  eng::Object::DestroyImmediate(root);
+  return keys;
+}
+
+// The stat-row keys of a set of stats (what the item screens list).
+void insertStatRows(StatsContainer stats, std::set<std::string>& keys) {
+  stats.updateData();
+  for (int i = 0; i < stats.statsNumber; ++i) keys.insert(stats.statsNames[static_cast<size_t>(i)]);
+}
+
 // Every text key that the built code and the shipped static data ask for.
 std::set<std::string> requiredKeys() {
-  std::set<std::string> keys;
+  std::set<std::string> keys = literalKeysInTheGame();
+  const std::set<std::string> widgetKeys = widgetTreeKeys();
+  EXPECT_FALSE(widgetKeys.empty()) << "the widget tree has no self-translating text any more";
+  keys.insert(widgetKeys.begin(), widgetKeys.end());
+
   eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
   auto game = eng::Resources::Load<GameData>("Data/GameData");
   auto weapons = eng::Resources::Load<WeaponsData>("Data/WeaponsData");
@@ -310,9 +374,21 @@ std::set<std::string> requiredKeys() {
   EXPECT_TRUE(eng::JsonTryReadText(*perksText, perks, &error)) << error;
 
   for (const SkinData& s : game->Skins) keys.insert(s.skinNameKey());
-  for (const EquipItemData& item : game->Equip.items) keys.insert(item.itemName());
+  for (const EquipItemData& item : game->Equip.items) {
+    keys.insert(item.itemName());
+    insertStatRows(item.bonusStats, keys);
+  }
   keys.insert(game->Equip.defaultArmor.itemName());
-  for (const WeaponData& w : weapons->Weapons) keys.insert(w.itemName());
+  insertStatRows(game->Equip.defaultArmor.bonusStats, keys);
+  for (const WeaponData& w : weapons->Weapons) {
+    keys.insert(w.itemName());
+    insertStatRows(w.bonusStats, keys);
+  }
+  // Every row a set of stats can show, whether or not the shipped items have that stat.
+  StatsContainer all;
+  all.damage = all.health = 1;
+  all.shotsPerSecond = all.moveSpeed = 1;
+  insertStatRows(all, keys);
   for (const PerkData& p : perks.Perks) {
     keys.insert(p.title);
     keys.insert(p.description());
@@ -334,6 +410,21 @@ std::set<std::string> requiredKeys() {
   for (int a = 0; a <= static_cast<int>(WeaponAbilityType::GiftToEveryone); ++a)
     keys.insert(WeaponAbilitiesData::GetLocalization(static_cast<WeaponAbilityType>(a)));
   return keys;
+}
+
+TEST(KeyScan, FindsLiteralKeysOfTheTranslatingCallsOnly) {
+  const std::string source = R"src(
+    label->SetText(Localization::Get("level_short"));
+    if (Localization::Has( "rate_us" )) {}
+    auto texts = Localization::GetArray({"stage", "get_x"});
+    title = translate("world_name");
+    // Localization::Get("commented_out")
+    /* Localization::Get("in_a_block") */
+    Log::Info("Localization::Get is not called here");
+    Localization::Get(key);
+    untranslated("not_a_key");
+  )src";
+  EXPECT_EQ(literalKeysIn(source), (std::set<std::string>{"level_short", "rate_us", "stage", "get_x", "world_name"}));
 }
 
 TEST(ShippedTable, EveryLineHasAKeyAndElevenTextsAndNoKeyTwice) {

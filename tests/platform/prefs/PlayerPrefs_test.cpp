@@ -280,13 +280,22 @@ TEST_F(PlayerPrefsTest, SetSurvivesProcessDeathWithoutClose) {
   }
 }
 
+// "t<thread>_<index>" (built by appending: GCC 12 at -O3 warns wrongly about "t" + string).
+std::string keyOf(int thread, int index) {
+  std::string key = "t";
+  key += std::to_string(thread);
+  key += '_';
+  key += std::to_string(index);
+  return key;
+}
+
 TEST_F(PlayerPrefsTest, ConcurrentSettersAllLand) {
   ASSERT_TRUE(PlayerPrefs::Open(dir_));
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
       for (int i = 0; i < 50; ++i) {
-        const std::string key = "t" + std::to_string(t) + "_" + std::to_string(i);
+        const std::string key = keyOf(t, i);
         PlayerPrefs::SetInt(key, t * 1000 + i);
         (void)PlayerPrefs::GetInt(key);
       }
@@ -296,8 +305,7 @@ TEST_F(PlayerPrefsTest, ConcurrentSettersAllLand) {
   Reopen();
   for (int t = 0; t < 4; ++t)
     for (int i = 0; i < 50; ++i)
-      EXPECT_EQ(PlayerPrefs::GetInt("t" + std::to_string(t) + "_" + std::to_string(i), -1),
-                t * 1000 + i);
+      EXPECT_EQ(PlayerPrefs::GetInt(keyOf(t, i), -1), t * 1000 + i);
 }
 
 TEST(PrefsStore, OpenFailsSoftlyWhenTheFolderCannotHoldTheFile) {

@@ -3,16 +3,18 @@
 // realloc made on the main thread during Engine::Step (a counting allocator is linked into
 // this program); a steady frame should make none.
 //
-// Instruction counts per frame: run under callgrind with collection only inside the measured
-// steps, e.g.
-//   valgrind --tool=callgrind --toggle-collect='kvbench::MeasuredStep*'
+// Instruction counts per frame: run one benchmark under callgrind with collection only inside
+// the measuring loop, e.g.
+//   valgrind --tool=callgrind --toggle-collect='*RunFrames*'
 //     build/bench/frame_alloc_bench --benchmark_filter=Lobby --benchmark_min_time=0.01
-// (one command line) and divide the collected instructions by the calls of kvbench::MeasuredStep.
+// (one command line); kvbench::MeasuredStep's inclusive cost divided by its calls is the
+// cost of one frame.
 #define KV_COUNTING_ALLOCATOR_IMPL
 #include "bench/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -42,7 +44,7 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 // Steps `st`'s iterations, one frame each, counting what they allocate.
-void RunFrames(benchmark::State& st, eng::Engine& e) {
+__attribute__((noinline)) void RunFrames(benchmark::State& st, eng::Engine& e) {
   AllocCounter::CountThisThread();
   AllocCounts before = AllocCounter::Now();
   for (auto _ : st)
@@ -97,8 +99,11 @@ struct BootedGame {
 
 void BM_LobbyFrame(benchmark::State& st) {
   BootedGame g;
-  for (int i = 0; i < 60 * 30 && !g.InLobby(); ++i) g.engine->Step(kDt);
+  // Up to ten minutes of game time: start-up also waits on a reader thread (wall-clock time).
+  for (int i = 0; i < 60 * 600 && !g.InLobby(); ++i) g.engine->Step(kDt);
   if (!g.InLobby()) {
+    eng::Scene* s = eng::SceneManager::GetActiveScene();
+    std::fprintf(stderr, "lobby not reached: scene %s\n", s ? s->name().c_str() : "none");
     st.SkipWithError("the lobby was not reached");
     return;
   }

@@ -1,5 +1,8 @@
 #include "profile/LocalSave.h"
 
+#include <chrono>
+#include <thread>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +97,13 @@ ThreadLoader::~ThreadLoader() {
   if (!_thread.joinable()) return;
   if (running()) _thread.detach();  // the worker keeps its own share of the result
   else _thread.join();
+}
+
+bool ThreadLoader::WaitFor(double seconds) const {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (running() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  return !running();
 }
 
 void ThreadLoader::Load(std::string path) {

@@ -52,6 +52,8 @@ class ThreadLoader {
 
   void Load(std::string path);
   bool running() const { return shared_->_threadRunning.load(std::memory_order_acquire); }
+  // Blocks up to `seconds` of wall-clock time for the worker to end; true when it has.
+  bool WaitFor(double seconds) const;
   // Valid once running() is false.
   Outcome outcome() const { return shared_->outcome; }
   const std::string& result() const { return shared_->result; }

@@ -510,6 +510,7 @@ eng::Routine PlayerData::LoadLocal() {
   do {
     co_await eng::WaitSeconds(1.0f);
     waited += 1;
+    if (started) loader.WaitFor(LoadPollGrace);
   } while (started && loader.running() && waited < kLoadPollSeconds);
   // The polls count game time; a headless run steps game time far faster than the disk reads,
   // so a read still under way also gets up to the same bound in wall-clock time.

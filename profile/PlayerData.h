@@ -94,6 +94,9 @@ class PlayerData {
   // A read still under way after the polls also gets this much wall-clock time since the load
   // began (game time can run far ahead of the disk in headless runs). Seconds.
   static inline double LoadWallClockLimit = 3.0;
+  // At each poll the reader gets up to this much wall-clock time to finish, so a quick read is
+  // always seen by the first poll, however fast frames go. Seconds.
+  static inline double LoadPollGrace = 0.25;
 
   // ---- stored fields (JSON keys are the field names) ----
   std::string PlayerName;

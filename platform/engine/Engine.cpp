@@ -51,21 +51,39 @@ Engine& Engine::Get() { return *gCurrent; }
 
 int Engine::AddHook(EnginePhase phase, std::function<void()> fn) {
   int id = nextHook_++;
-  hooks_.push_back({id, phase, std::move(fn)});
+  hooks_.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(fn)}));
   return id;
 }
 
 void Engine::RemoveHook(int id) {
-  std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
+  for (auto& h : hooks_)
+    if (h->id == id) h->removed = true;
+  hooksDirty_ = true;
+  CompactHooks();
+}
+
+void Engine::CompactHooks() {
+  // A hook that is running keeps its storage until its walk has ended.
+  if (hookWalks_ > 0 || !hooksDirty_) return;
+  hooksDirty_ = false;
+  std::erase_if(hooks_, [](const std::unique_ptr<Hook>& h) { return h->removed; });
 }
 
 void Engine::RunHooks(EnginePhase phase) {
-  std::vector<std::function<void()>> fns;
-  for (auto& h : hooks_)
-    if (h.phase == phase) fns.push_back(h.fn);
-  for (auto& f : fns) {
+  struct Walk {
+    Engine& e;
+    explicit Walk(Engine& en) : e(en) { ++e.hookWalks_; }
+    ~Walk() {
+      --e.hookWalks_;
+      e.CompactHooks();
+    }
+  } walk(*this);
+  // Hooks added by a hook run from the next walk on.
+  for (size_t i = 0, n = hooks_.size(); i < n; ++i) {
+    Hook* h = hooks_[i].get();
+    if (h->removed || h->phase != phase) continue;
     try {
-      f();
+      h->fn();
     } catch (const FatalError&) {
       throw;
     } catch (const std::exception& e) {
@@ -112,9 +130,13 @@ void Engine::Guard(const char* hook, Component* c, F&& f) {
 
 void Engine::RunStarts() {
   if (startList_.empty()) return;
-  auto list = std::move(startList_);
-  startList_.clear();
-  for (ObjectId id : list) {
+  // Components enabled by a Start join the next frame's list; both lists keep their storage.
+  std::swap(startScratch_, startList_);
+  struct Clear {
+    std::vector<ObjectId>& v;
+    ~Clear() { v.clear(); }
+  } clear{startScratch_};
+  for (ObjectId id : startScratch_) {
     auto* c = static_cast<Component*>(ObjectTable::Lookup(id));
     if (!c) continue;
     c->inStartList_ = false;
@@ -127,10 +149,10 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates(int which) {
   CompactLists();
-  if (updateList_.empty()) return;
-  std::vector<ObjectId> snapshot = updateList_;
-  for (ObjectId id : snapshot) {
-    auto* c = static_cast<Component*>(ObjectTable::Lookup(id));
+  // In place: components enabled during the walk are appended and wait for the next walk; the
+  // list is only compacted between walks.
+  for (size_t i = 0, n = updateList_.size(); i < n; ++i) {
+    auto* c = static_cast<Component*>(ObjectTable::Lookup(updateList_[i]));
     if (!c || !c->enabledState_ || !c->started_) continue;
     switch (which) {
       case 0: Guard("Update", c, [&] { c->Update(); }); break;

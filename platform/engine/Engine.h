@@ -14,6 +14,9 @@
 //  8. LateUpdate of behaviours
 //  9. the Render hooks (world, then UI), then end-of-frame waits, then the destroy flush
 // Update, LateUpdate and FixedUpdate are only called on started components.
+// The phases walk their lists in place, without copying them: a behaviour enabled or a hook
+// added during a walk joins from the next walk of that phase; a behaviour disabled or a hook
+// removed during a walk is not called after that point.
 // An exception thrown by a hook is logged ("Exception in <Type>.<Hook>: ...") and the frame goes
 // on; a FatalError (Log::Fatal) stops the engine: Step returns false from then on.
 #include <functional>
@@ -95,18 +98,24 @@ class Engine {
   void CompactLists();
   void RunStarts();
   void RunUpdates(int which);  // 0 Update, 1 LateUpdate, 2 FixedUpdate
+  void CompactHooks();
 
   EngineConfig cfg_;
   RoutineScheduler routines_;
   std::vector<ObjectId> updateList_;
   bool listsDirty_ = false;
   std::vector<ObjectId> startList_;
+  std::vector<ObjectId> startScratch_;  // the Start phase's list (its storage is kept)
   struct Hook {
     int id;
     EnginePhase phase;
     std::function<void()> fn;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_;
+  // Each hook has its own allocation, so one added during a walk never moves the one running.
+  std::vector<std::unique_ptr<Hook>> hooks_;
+  int hookWalks_ = 0;  // hook walks under way (removals wait for the last to end)
+  bool hooksDirty_ = false;
   int nextHook_ = 1;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;

@@ -57,6 +57,17 @@ class Event {
  public:
   using Fn = std::function<void(Args...)>;
 
+  Event() = default;
+  // A copy takes the handlers (not a raise under way).
+  Event(const Event& o) : handlers_(o.handlers_) {}
+  Event& operator=(const Event& o) {
+    if (this != &o) handlers_ = o.handlers_;
+    return *this;
+  }
+  ~Event() {
+    for (RaiseFrame* f = raising_; f; f = f->outer) f->eventGone = true;
+  }
+
   // A member function of `obj` (declared in T or a base of it). When T is an engine object,
   // the handler dies with it.
   template <typename T, typename M>
@@ -111,7 +122,25 @@ class Event {
 
   void Invoke(Args... args) {
     if (handlers_.empty()) return;
-    auto snapshot = handlers_;
+    // The outermost raise takes its snapshot in storage kept between raises (no allocation once
+    // it has grown); a raise from inside a handler of the same event takes one of its own. The
+    // event may die inside a handler: after that, nothing here touches it.
+    RaiseFrame frame{raising_};
+    std::vector<std::shared_ptr<Handler>> snapshot;
+    if (!frame.outer) snapshot.swap(scratch_);
+    snapshot.assign(handlers_.begin(), handlers_.end());
+    raising_ = &frame;
+    struct Restore {
+      Event& ev;
+      RaiseFrame& frame;
+      std::vector<std::shared_ptr<Handler>>& snapshot;
+      ~Restore() {
+        snapshot.clear();
+        if (frame.eventGone) return;
+        ev.raising_ = frame.outer;
+        if (!frame.outer) ev.scratch_.swap(snapshot);
+      }
+    } restore{*this, frame, snapshot};
     bool dead = false;
     for (auto& h : snapshot) {
       if (h->hasOwner && !ObjectTable::Alive(h->owner)) {
@@ -119,6 +148,7 @@ class Event {
         continue;
       }
       h->fn(args...);
+      if (frame.eventGone) return;
     }
     if (dead) DropDead();
   }
@@ -157,6 +187,12 @@ class Event {
       }
   }
   std::vector<std::shared_ptr<Handler>> handlers_;
+  struct RaiseFrame {
+    RaiseFrame* outer = nullptr;  // the raise this one runs inside, if any
+    bool eventGone = false;
+  };
+  std::vector<std::shared_ptr<Handler>> scratch_;  // kept storage of the outermost snapshot
+  RaiseFrame* raising_ = nullptr;                   // innermost raise under way
 };
 
 }  // namespace eng

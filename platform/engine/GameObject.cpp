@@ -15,7 +15,13 @@ bool constructing() {
   Engine* e = engineOrNull();
   return e && e->constructionDepth > 0;
 }
+TreeChangeListener gTreeListener = nullptr;
+void TreeChanged(GameObject* go) {
+  if (gTreeListener && go) gTreeListener(go);
+}
 }  // namespace
+
+void SetTreeChangeListener(TreeChangeListener listener) { gTreeListener = listener; }
 
 // ---- Component -------------------------------------------------------------------------
 
@@ -42,6 +48,7 @@ void Component::SetEnabled(bool on) {
   } else if (enabledState_) {
     enabledState_ = false;
     if (Engine* e = Engine::Current()) e->NoteDisabled();
+    OnEnabledStateChanged(false);
     Call(this, "OnDisable", [&] { OnDisable(); });
   }
 }
@@ -80,6 +87,7 @@ GameObject* GameObject::Create(std::string_view name, Transform* parent) {
   if (parent) {
     raw->AttachTo(parent->gameObject(), nullptr);
     parent->gameObject()->children_.push_back(std::move(go));
+    TreeChanged(raw);
   } else {
     Scene* s = SceneManager::CreationScene();
     if (!s) {
@@ -125,6 +133,7 @@ void GameObject::RunAwakeEnable(Component* c) {
   if (c->enabled_ && !c->enabledState_ && c->CanDisable()) {
     c->enabledState_ = true;
     if (Engine* e = Engine::Current()) e->RegisterEnabled(c);
+    c->OnEnabledStateChanged(true);
     Call(c, "OnEnable", [&] { c->OnEnable(); });
   }
 }
@@ -133,6 +142,7 @@ void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   RefreshActive();
+  TreeChanged(this);
 }
 
 void GameObject::ActivateComponents() {
@@ -162,6 +172,7 @@ void GameObject::RefreshActive() {
       if (c->enabledState_) {
         c->enabledState_ = false;
         if (Engine* e = Engine::Current()) e->NoteDisabled();
+        c->OnEnabledStateChanged(false);
         Call(c, "OnDisable", [&] { c->OnDisable(); });
       }
     }
@@ -174,6 +185,7 @@ void GameObject::DestroyComponent(Component* c, bool immediate) {
   if (c->enabledState_) {
     c->enabledState_ = false;
     if (Engine* e = Engine::Current()) e->NoteDisabled();
+    c->OnEnabledStateChanged(false);
     Call(c, "OnDisable", [&] { c->OnDisable(); });
   }
   if (c->awoken_) Call(c, "OnDestroy", [&] { c->OnDestroy(); });
@@ -189,6 +201,7 @@ void GameObject::DestroyComponent(Component* c, bool immediate) {
 
 void GameObject::DestroyTree(bool immediate) {
   if (dying_) return;
+  if (parent_ && !parent_->dying_) TreeChanged(parent_);
   dying_ = true;
   Kill();
   RefreshActive();  // disables the whole subtree, children first
@@ -290,18 +303,24 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
   return nullptr;
 }
 
+void AllRootObjects(std::vector<GameObject*>& out) {
+  out.clear();
+  GameObject::ForEachRootObject([&out](GameObject* r) { out.push_back(r); });
+}
+
 std::vector<GameObject*> AllRootObjects() {
   std::vector<GameObject*> out;
-  Engine* e = Engine::Current();
-  if (!e) return out;
-  auto add = [&](Scene* s) {
-    if (!s) return;
-    for (auto& r : s->roots_)
-      if (!r->dying_) out.push_back(r.get());
-  };
-  add(e->activeScene.get());
-  add(e->persistentScene.get());
+  AllRootObjects(out);
   return out;
+}
+
+Scene* GameObject::ActiveSceneForWalk() {
+  Engine* e = Engine::Current();
+  return e ? e->activeScene.get() : nullptr;
+}
+Scene* GameObject::PersistentSceneForWalk() {
+  Engine* e = Engine::Current();
+  return e ? e->persistentScene.get() : nullptr;
 }
 
 // ---- Transform -------------------------------------------------------------------------
@@ -363,6 +382,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   Scene* oldScene = go->scene();
+  TreeChanged(go);
   std::unique_ptr<GameObject> self = go->DetachFromParent();
   if (!self) return;
   if (p) {
@@ -385,6 +405,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
   }
   go->RefreshActive();
+  TreeChanged(go);
 }
 
 int Transform::childCount() const { return static_cast<int>(gameObject()->children_.size()); }
@@ -453,6 +474,7 @@ void Transform::SetSiblingIndex(int index) {
   list->erase(it);
   index = std::clamp(index, 0, static_cast<int>(list->size()));
   list->insert(list->begin() + index, std::move(self));
+  TreeChanged(go);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

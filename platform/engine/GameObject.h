@@ -31,8 +31,18 @@ class GameObject;
 class Transform;
 class Scene;
 std::vector<GameObject*> AllRootObjects();
+void AllRootObjects(std::vector<GameObject*>& out);
 class Collider;     // platform/physics
 struct Collision;   // platform/physics
+// The roots of a scene, dying ones included (borrowed; for the walks below).
+const std::vector<std::unique_ptr<GameObject>>& SceneRoots(const Scene& s);
+
+// Told after a change of the object tree that may move interface rectangles: an object made
+// under a parent, destroyed, re-parented, moved among its siblings or (de)activated; `changed`
+// is the object (its parent when the object is destroyed). The interface layer listens so that
+// it lays out only what changed. One listener at a time; null for none.
+using TreeChangeListener = void (*)(GameObject* changed);
+void SetTreeChangeListener(TreeChangeListener listener);
 
 class Component : public Object {
  public:
@@ -54,6 +64,7 @@ class Component : public Object {
   template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T> T* GetComponentInParent() const;
   template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   const std::string& tag() const;
   bool CompareTag(std::string_view t) const { return tag() == t; }
 
@@ -80,6 +91,10 @@ class Component : public Object {
   Component();
   // False for components whose enabled flag cannot be cleared (Transform).
   virtual bool CanDisable() const { return true; }
+  // Engine-layer bookkeeping (registries of canvases, graphics, world sprites): called when the
+  // component becomes enabled and active (just before OnEnable) and when it stops being so
+  // (just before OnDisable, also when destroyed). Game code uses OnEnable and OnDisable.
+  virtual void OnEnabledStateChanged(bool /*enabled*/) {}
 
  private:
   friend class GameObject;
@@ -191,6 +206,11 @@ class GameObject final : public Object {
   template <typename T> std::vector<T*> GetComponents() const;
   template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same, into a caller's vector (its contents replaced, its storage reused).
+  template <typename T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  // Calls f(T*) for each component of type T in this subtree, in the order above, without
+  // building a list. f must not add, remove or move objects or components.
+  template <typename T, typename F> void ForEachComponentInChildren(F&& f, bool includeInactive = false) const;
   template <typename T> T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
@@ -208,6 +228,13 @@ class GameObject final : public Object {
   // Searches all loaded scenes, the persistent one included.
   template <typename T> static T* FindObjectOfType(bool includeInactive = false);
   template <typename T> static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+  // The same, into a caller's vector (its contents replaced, its storage reused).
+  template <typename T> static void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
+  // Calls f(T*) for each of them without building a list (f must not change the object tree).
+  template <typename T, typename F> static void ForEachObjectOfType(F&& f, bool includeInactive = false);
+  // Calls f(GameObject*) for each live root of every loaded scene, as AllRootObjects lists them
+  // (f must not add or remove roots).
+  template <typename F> static void ForEachRootObject(F&& f);
   static GameObject* Find(std::string_view nameOrPath);  // active objects only
   // Active objects whose tag is `tag`: the first in scene and tree order (parent first), or all.
   static GameObject* FindWithTag(std::string_view tag);
@@ -225,7 +252,11 @@ class GameObject final : public Object {
   friend class Object;
   friend class ConstructionScope;
   friend std::vector<GameObject*> AllRootObjects();
+  friend void AllRootObjects(std::vector<GameObject*>& out);
   friend class SceneManager;
+  static Scene* ActiveSceneForWalk();
+  static Scene* PersistentSceneForWalk();
+  template <typename T, typename F> void VisitInChildren(F& f, bool includeInactive) const;
   explicit GameObject(std::string_view name);
   void AttachComponent(std::unique_ptr<Component> c);
   void RefreshActive();  // recompute activeInHierarchy after a change
@@ -303,16 +334,32 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   return nullptr;
 }
 
+// Depth-first, parent before children, children in sibling order.
+template <typename T, typename F>
+void GameObject::VisitInChildren(F& f, bool includeInactive) const {
+  if (dying_ || (!includeInactive && !activeInHierarchy_)) return;
+  for (auto& c : components_)
+    if (!c->destroyed_)
+      if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+  for (auto& ch : children_) ch->VisitInChildren<T>(f, includeInactive);
+}
+
+template <typename T, typename F>
+void GameObject::ForEachComponentInChildren(F&& f, bool includeInactive) const {
+  VisitInChildren<T>(f, includeInactive);
+}
+
+template <typename T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  auto add = [&out](T* t) { out.push_back(t); };
+  VisitInChildren<T>(add, includeInactive);
+}
+
 template <typename T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  // Depth-first, parent before children, children in sibling order.
-  std::function<void(const GameObject*)> walk = [&](const GameObject* g) {
-    if (g->dying_ || (!includeInactive && !g->activeInHierarchy_)) return;
-    for (auto* t : g->GetComponents<T>()) out.push_back(t);
-    for (auto& ch : g->children_) walk(ch.get());
-  };
-  walk(this);
+  GetComponentsInChildren<T>(out, includeInactive);
   return out;
 }
 
@@ -337,22 +384,50 @@ template <typename T> T* Component::GetComponentInParent() const { return gameOb
 template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
   return gameObject_->GetComponentsInChildren<T>(inc);
 }
+template <typename T> void Component::GetComponentsInChildren(std::vector<T*>& out, bool inc) const {
+  gameObject_->GetComponentsInChildren<T>(out, inc);
+}
 
 // Every live GameObject root of every loaded scene (persistent included), in scene order.
 std::vector<GameObject*> AllRootObjects();
+// The same, into a caller's vector (its contents replaced, its storage reused).
+void AllRootObjects(std::vector<GameObject*>& out);
+
+template <typename F>
+void GameObject::ForEachRootObject(F&& f) {
+  for (Scene* s : {ActiveSceneForWalk(), PersistentSceneForWalk()}) {
+    if (!s) continue;
+    const auto& roots = SceneRoots(*s);
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (!roots[i]->dying_) f(roots[i].get());
+  }
+}
 
 template <typename T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-  for (GameObject* r : AllRootObjects())
-    if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
-  return nullptr;
+  T* found = nullptr;
+  ForEachRootObject([&](GameObject* r) {
+    if (!found) found = r->GetComponentInChildren<T>(includeInactive);
+  });
+  return found;
+}
+
+template <typename T, typename F>
+void GameObject::ForEachObjectOfType(F&& f, bool includeInactive) {
+  ForEachRootObject([&](GameObject* r) { r->VisitInChildren<T>(f, includeInactive); });
+}
+
+template <typename T>
+void GameObject::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+  out.clear();
+  auto add = [&out](T* t) { out.push_back(t); };
+  ForEachObjectOfType<T>(add, includeInactive);
 }
 
 template <typename T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (GameObject* r : AllRootObjects())
-    for (auto* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  FindObjectsOfType<T>(out, includeInactive);
   return out;
 }
 

@@ -34,6 +34,8 @@ Scene::~Scene() {
   roots_.clear();
 }
 
+const std::vector<std::unique_ptr<GameObject>>& SceneRoots(const Scene& s) { return s.roots_; }
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
   std::vector<GameObject*> out;
   for (auto& r : roots_)

@@ -43,6 +43,7 @@ class Scene {
   friend class Transform;
   friend class SceneManager;
   friend std::vector<GameObject*> AllRootObjects();
+  friend const std::vector<std::unique_ptr<GameObject>>& SceneRoots(const Scene& s);
   friend class Engine;
   std::string name_;
   int handle_;

@@ -1,5 +1,6 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -16,8 +17,12 @@ struct State {
   std::vector<Touch> touches;
   std::map<std::string, float> virtualAxes;
   std::map<std::string, bool> virtualButtons;
-  std::map<std::string, bool> prevButtons;
-  std::map<std::string, bool> buttonsNow;
+  // Named buttons as the frame began and as the frame before began (for Down and Up).
+  struct Button {
+    std::string name;
+    bool prev = false, now = false;
+  };
+  std::vector<Button> buttons{{"Fire1"}, {"Cancel"}, {"Submit"}};
   struct Ev {
     int type;  // 0 key, 1 pointer down/up, 2 move
     KeyCode key;
@@ -26,6 +31,10 @@ struct State {
     Vector2 pos;
   };
   std::vector<Ev> queue;
+  // Storage kept across frames: the events being applied, and the fingers whose remaining
+  // events wait for the next frame.
+  std::vector<Ev> applying;
+  std::vector<int> heldBack;
   Vector2 screen{540, 960};
 } g;
 
@@ -53,6 +62,11 @@ bool keyButton(const std::string& name) {
 bool buttonNow(const std::string& name) {
   auto it = g.virtualButtons.find(name);
   return keyButton(name) || (it != g.virtualButtons.end() && it->second);
+}
+const State::Button* findButton(const std::string& name) {
+  for (const State::Button& b : g.buttons)
+    if (b.name == name) return &b;
+  return nullptr;
 }
 }  // namespace
 
@@ -85,17 +99,15 @@ float Input::GetAxis(const std::string& name) {
 }
 bool Input::GetButton(const std::string& name) { return buttonNow(name); }
 bool Input::GetButtonDown(const std::string& name) {
-  auto now = g.buttonsNow.find(name);
-  auto prev = g.prevButtons.find(name);
-  bool n = now != g.buttonsNow.end() ? now->second : buttonNow(name);
-  bool p = prev != g.prevButtons.end() && prev->second;
+  const State::Button* b = findButton(name);
+  bool n = b ? b->now : buttonNow(name);
+  bool p = b && b->prev;
   return n && !p;
 }
 bool Input::GetButtonUp(const std::string& name) {
-  auto now = g.buttonsNow.find(name);
-  auto prev = g.prevButtons.find(name);
-  bool n = now != g.buttonsNow.end() ? now->second : buttonNow(name);
-  bool p = prev != g.prevButtons.end() && prev->second;
+  const State::Button* b = findButton(name);
+  bool n = b ? b->now : buttonNow(name);
+  bool p = b && b->prev;
   return !n && p;
 }
 void Input::SetAxis(const std::string& name, float value) { g.virtualAxes[name] = value; }
@@ -117,9 +129,26 @@ void Input::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
-  auto queue = std::move(g.queue);
-  g.queue.clear();
-  for (auto& e : queue) {
+  // Applies this frame's events. A finger changes phase at most once a frame: a release that
+  // follows a press of the same frame (or a press that follows a release) and every later
+  // event of that finger wait for the next frame, so a press and release inside one frame
+  // still reads as a press, then a release - a quick click is a click.
+  g.applying.swap(g.queue);
+  g.heldBack.clear();
+  for (auto& e : g.applying) {
+    if (e.type != 0) {
+      bool wait = std::find(g.heldBack.begin(), g.heldBack.end(), e.finger) != g.heldBack.end();
+      if (!wait && e.type == 1) {
+        for (const Touch& x : g.touches)
+          if (x.fingerId == e.finger)
+            wait = e.down ? x.phase == TouchPhase::Ended : x.phase == TouchPhase::Began;
+        if (wait) g.heldBack.push_back(e.finger);
+      }
+      if (wait) {
+        g.queue.push_back(e);
+        continue;
+      }
+    }
     if (e.type == 0) {
       int i = static_cast<int>(e.key);
       if (i <= 0 || i >= kKeys) continue;
@@ -162,14 +191,16 @@ void Input::BeginFrame() {
     }
     if (e.finger == 0) g.mouse = e.pos;
   }
-  g.prevButtons = g.buttonsNow;
-  g.buttonsNow.clear();
-  for (const char* b : {"Fire1", "Cancel", "Submit"}) g.buttonsNow[b] = buttonNow(b);
-  for (auto& [name, v] : g.virtualButtons) g.buttonsNow[name] = buttonNow(name);
+  g.applying.clear();
+  for (auto& [name, v] : g.virtualButtons)
+    if (!findButton(name)) g.buttons.push_back({name});
+  for (State::Button& b : g.buttons) {
+    b.prev = b.now;
+    b.now = buttonNow(b.name);
+  }
 }
 
 void Input::Reset() {
-  std::map<std::string, float> none;
   g = State{};
 }
 

@@ -45,13 +45,25 @@ float Camera::aspect() const {
 }
 
 Vector3 Camera::WorldToCameraPoint(Vector3 world) const {
+  if (poseHeld_) return heldInverse_ * (world - heldPosition_);
   const Transform* t = transform();
   return Quaternion::Inverse(t->rotation()) * (world - t->position());
 }
 
 Vector3 Camera::CameraToWorldPoint(Vector3 local) const {
+  if (poseHeld_) return heldPosition_ + heldRotation_ * local;
   const Transform* t = transform();
   return t->position() + t->rotation() * local;
+}
+
+void Camera::HoldPose(bool on) {
+  poseHeld_ = false;
+  if (!on) return;
+  const Transform* t = transform();
+  heldPosition_ = t->position();
+  heldRotation_ = t->rotation();
+  heldInverse_ = Quaternion::Inverse(heldRotation_);
+  poseHeld_ = true;
 }
 
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {

@@ -64,6 +64,10 @@ class Camera : public Behaviour {
   // World <-> camera-local (camera at the origin looking along +Z).
   Vector3 WorldToCameraPoint(Vector3 world) const;
   Vector3 CameraToWorldPoint(Vector3 local) const;
+  // While held (one draw of the world), the conversions use the pose taken when it was held
+  // instead of reading the transform for every point. Same results; the camera must not move
+  // meanwhile.
+  void HoldPose(bool on);
 
   Vector3 WorldToViewportPoint(Vector3 world) const;
   Vector3 WorldToScreenPoint(Vector3 world) const;
@@ -97,6 +101,9 @@ class Camera : public Behaviour {
   void OnDisable() override;
 
  private:
+  bool poseHeld_ = false;
+  Vector3 heldPosition_;
+  Quaternion heldRotation_, heldInverse_;
   int targetW_ = 0, targetH_ = 0;
 };
 

@@ -30,6 +30,13 @@ struct SpriteDraw {
   float pixelScale = 1;  // output pixels per sprite pixel for sliced borders and tiles
 };
 
+// One filled disc of a batch (output pixels).
+struct DiscDraw {
+  Vector2 center;
+  float radius = 0;
+  Color color;
+};
+
 class IRenderer {
  public:
   virtual ~IRenderer() = default;
@@ -47,6 +54,11 @@ class IRenderer {
   virtual void DrawText(const Rect& r, const TextLayout& layout, TextAnchor alignment) = 0;
   virtual void DrawLine(Vector2 a, Vector2 b, Color c, float width) = 0;
   virtual void FillDisc(Vector2 center, float radius, Color c) = 0;
+  // Many discs at once, drawn in order (later ones over earlier ones). Back ends draw them in
+  // one go; the default draws them one by one.
+  virtual void FillDiscs(const DiscDraw* discs, size_t count) {
+    for (size_t i = 0; i < count; ++i) FillDisc(discs[i].center, discs[i].radius, discs[i].color);
+  }
   // Clip rectangles nest: each push intersects with the current one.
   virtual void PushClip(const Rect& r) = 0;
   virtual void PopClip() = 0;
@@ -69,12 +81,17 @@ class NullRenderer final : public IRenderer {
   void DrawText(const Rect&, const TextLayout&, TextAnchor) override { ++calls; }
   void DrawLine(Vector2, Vector2, Color, float) override { ++calls; }
   void FillDisc(Vector2, float, Color) override { ++calls; }
+  void FillDiscs(const DiscDraw*, size_t n) override {
+    ++calls;
+    discs += static_cast<int>(n);
+  }
   void PushClip(const Rect&) override { ++clipDepth; }
   void PopClip() override { if (clipDepth > 0) --clipDepth; }
   bool SavePng(const std::string&) override { return false; }
 
   int frames = 0;     // BeginFrame calls
   int calls = 0;      // draw calls since the last BeginFrame
+  int discs = 0;      // discs drawn through FillDiscs (all frames)
   int clipDepth = 0;
 
  private:

@@ -18,6 +18,7 @@ namespace eng {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+constexpr int kMinBatchSegments = 8, kMaxBatchSegments = 24;  // fan segments of a batched disc
 // A text texture unused for this many frames is dropped.
 constexpr int kTextKeepFrames = 120;
 
@@ -575,6 +576,42 @@ void SdlRenderer::FillDisc(Vector2 center, float radius, Color c) {
     v.push_back({{center.x + std::cos(a) * radius, center.y + std::sin(a) * radius}, col, {0, 0}});
   }
   m.Fan(nullptr, v);
+}
+
+void SdlRenderer::FillDiscs(const DiscDraw* discs, size_t count) {
+  Impl& m = *impl_;
+  if (m.clipEmpty || count == 0) return;
+  // Fans of a few segments (a small disc needs no more), one vertex list for the whole batch;
+  // the unit circle of each segment count is worked out once.
+  static std::vector<SDL_Vertex> verts;
+  static std::vector<int> idx;
+  static std::vector<Vector2> circles[kMaxBatchSegments + 1];
+  verts.clear();
+  idx.clear();
+  for (size_t k = 0; k < count; ++k) {
+    const DiscDraw& d = discs[k];
+    if (d.color.a <= 0 || d.radius <= 0) continue;
+    const int segs = std::clamp(static_cast<int>(d.radius * 0.5f), kMinBatchSegments, kMaxBatchSegments);
+    std::vector<Vector2>& unit = circles[segs];
+    if (unit.empty())
+      for (int i = 0; i < segs; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segs);
+        unit.push_back({std::cos(a), std::sin(a)});
+      }
+    const SDL_Color col = ToSdl(d.color);
+    const int base = static_cast<int>(verts.size());
+    verts.push_back({{d.center.x, d.center.y}, col, {0, 0}});
+    for (const Vector2& u : unit) verts.push_back({{d.center.x + u.x * d.radius, d.center.y + u.y * d.radius}, col, {0, 0}});
+    for (int i = 0; i < segs; ++i) {
+      idx.push_back(base);
+      idx.push_back(base + 1 + i);
+      idx.push_back(base + 1 + (i + 1) % segs);
+    }
+  }
+  if (idx.empty()) return;
+  SDL_SetRenderDrawBlendMode(m.ren, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(m.ren, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                     static_cast<int>(idx.size()));
 }
 
 void SdlRenderer::PushClip(const Rect& r) {

@@ -37,6 +37,8 @@ class SdlRenderer final : public IRenderer {
   void DrawText(const Rect& r, const TextLayout& layout, TextAnchor alignment) override;
   void DrawLine(Vector2 a, Vector2 b, Color c, float width) override;
   void FillDisc(Vector2 center, float radius, Color c) override;
+  // All the discs in one geometry call.
+  void FillDiscs(const DiscDraw* discs, size_t count) override;
   void PushClip(const Rect& r) override;
   void PopClip() override;
   // Writes what has been drawn so far (offscreen: the last frame). For a window call it before

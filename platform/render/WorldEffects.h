@@ -91,7 +91,11 @@ class ParticleSystem : public Behaviour {
   void OnEnable() override;
   void Update() override;
 
+ protected:
+  void OnEnabledStateChanged(bool on) override;
+
  private:
+  int viewSlot_ = -1;  // in the world view's list
   void EmitOne(const EmitParams& p);
   std::vector<Particle> particles_;
   bool playing_ = false;
@@ -135,7 +139,11 @@ class TrailRenderer : public Behaviour {
   void OnEnable() override;
   void LateUpdate() override;
 
+ protected:
+  void OnEnabledStateChanged(bool on) override;
+
  private:
+  int viewSlot_ = -1;  // in the world view's list
   std::vector<Point> points_;
 };
 

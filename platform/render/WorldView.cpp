@@ -18,10 +18,29 @@ namespace {
 constexpr int kCircleSegments = 24;
 constexpr float kLift = 0.02f;  // flat shapes sit this far above their level, so they cover the floor
 
+// A registered component and the id that proves it is still the same live object.
+struct Listed {
+  ObjectId id;
+  Component* c = nullptr;
+  int* slot = nullptr;
+  bool live() const { return ObjectTable::Lookup(id) == c; }
+};
+
 struct State {
   Engine* engine = nullptr;
   std::vector<int> hooks;
   WorldView::Stats last;
+  std::vector<Listed> lists[3];  // sprites, trails, particle systems, in the order enabled
+  // Kept storage of a draw.
+  struct Item {
+    int order;
+    float depth;
+    uint32_t seq;
+    const WorldSprite* sprite;
+  };
+  std::vector<Item> items;
+  std::vector<Vector2> rim;
+  DiscBatch discs;
 };
 State& S() {
   static State s;
@@ -110,19 +129,32 @@ void DrawBlock(IRenderer& r, const View& v, const std::vector<Vector2>& outline,
   WorldView::FillConvex(r, v.Project(AtHeight(outline, base + height)), c);
 }
 
+// A batched disc: its rim and body as round discs on the screen, into the batch.
+void AddBatchedDisc(const View& v, const WorldSprite& s, DiscBatch& batch) {
+  const Transform* t = s.transform();
+  const Vector3 pos = t->position();
+  const Vector3 centre{pos.x, pos.y + kLift, pos.z};
+  if (!v.InFront(centre)) return;
+  const float px = s.radius * std::fabs(t->lossyScale().x) * v.PixelsPerUnit(centre);
+  const Vector2 at = v.Px(centre);
+  batch.Add(at, px * 1.12f, Shade(s.color, 0.55f));
+  batch.Add(at, px, s.color);
+}
+
 void DrawSprite(IRenderer& r, const View& v, const WorldSprite& s) {
   const Transform* t = s.transform();
   const Vector3 pos = t->position();
   switch (s.shape) {
     case WorldSprite::Shape::Box:
     case WorldSprite::Shape::Polygon:
-      DrawBlock(r, v, s.WorldOutline(), pos.y, s.height, s.color);
+      DrawBlock(r, v, s.CachedOutline(), pos.y, s.height, s.color);
       break;
     case WorldSprite::Shape::Disc: {
-      const std::vector<Vector2> outline = s.WorldOutline();
+      const std::vector<Vector2>& outline = s.CachedOutline();
       const float y = pos.y + kLift;
       // A darker rim, then the body.
-      std::vector<Vector2> rim;
+      std::vector<Vector2>& rim = S().rim;
+      rim.clear();
       const Vector2 c{pos.x, pos.z};
       for (const Vector2& p : outline) rim.push_back(c + (p - c) * 1.12f);
       WorldView::FillConvex(r, v.Project(AtHeight(rim, y)), Shade(s.color, 0.55f));
@@ -147,7 +179,7 @@ void DrawSprite(IRenderer& r, const View& v, const WorldSprite& s) {
       break;
     }
     case WorldSprite::Shape::Ring: {
-      const std::vector<Vector2> outline = s.WorldOutline();
+      const std::vector<Vector2>& outline = s.CachedOutline();
       const float y = pos.y + kLift;
       const Vector3 centre{pos.x, y, pos.z};
       const float w = std::max(1.0f, s.lineWidth * (v.InFront(centre) ? v.PixelsPerUnit(centre) : 1.0f));
@@ -195,10 +227,16 @@ bool DrawTrail(IRenderer& r, const View& v, const TrailRenderer& tr, float now) 
 
 // ---- WorldSprite -----------------------------------------------------------------------------
 
-std::vector<Vector2> WorldSprite::WorldOutline() const {
-  const Transform* t = transform();
+namespace {
+void ComputeOutline(const WorldSprite& sp, std::vector<Vector2>& out) {
+  using Shape = WorldSprite::Shape;
+  const Shape shape = sp.shape;
+  const float radius = sp.radius;
+  const Vector2 size = sp.size;
+  const std::vector<Vector2>& points = sp.points;
+  const Transform* t = sp.transform();
   const Vector3 s = t->lossyScale();
-  std::vector<Vector2> out;
+  out.clear();
   auto toWorld = [&](Vector2 local) {
     Vector3 w = t->position() + t->rotation() * Vector3{local.x * std::fabs(s.x), 0, local.y * std::fabs(s.z)};
     return Vector2{w.x, w.z};
@@ -223,22 +261,74 @@ std::vector<Vector2> WorldSprite::WorldOutline() const {
       for (Vector2 c : points) out.push_back(toWorld(c));
       break;
   }
-  return out;
+}
+}  // namespace
+
+std::vector<Vector2> WorldSprite::WorldOutline() const { return CachedOutline(); }
+
+bool WorldSprite::Key::operator==(const Key& o) const {
+  return position == o.position && scale == o.scale && rotation.x == o.rotation.x && rotation.y == o.rotation.y &&
+         rotation.z == o.rotation.z && rotation.w == o.rotation.w && shape == o.shape && radius == o.radius &&
+         height == o.height && size == o.size;
 }
 
-Bounds WorldSprite::bounds() const {
-  std::vector<Vector2> o = WorldOutline();
-  const Vector3 p = transform()->position();
-  if (o.empty()) return {p, Vector3::zero()};
+void WorldSprite::Refresh() const {
+  const Transform* t = transform();
+  Key k{t->position(), t->lossyScale(), t->rotation(), shape, radius, height, size};
+  if (cached_ && k == key_ && keyPoints_ == points) return;
+  cached_ = true;
+  key_ = k;
+  keyPoints_ = points;
+  ComputeOutline(*this, outline_);
+  // The world box of the outline, up to the shape's height.
+  const std::vector<Vector2>& o = outline_;
+  const Vector3 p = k.position;
+  if (o.empty()) {
+    bounds_ = {p, Vector3::zero()};
+    return;
+  }
   Vector2 lo = o[0], hi = o[0];
   for (const Vector2& q : o) {
     lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
     hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
   }
   float top = p.y + std::max(height, kLift);
-  if (shape == Shape::Disc) top = p.y + std::max(radius * std::fabs(transform()->lossyScale().x), kLift);
-  return {{(lo.x + hi.x) * 0.5f, (p.y + top) * 0.5f, (lo.y + hi.y) * 0.5f},
-          {(hi.x - lo.x) * 0.5f, (top - p.y) * 0.5f, (hi.y - lo.y) * 0.5f}};
+  if (shape == Shape::Disc) top = p.y + std::max(radius * std::fabs(k.scale.x), kLift);
+  bounds_ = {{(lo.x + hi.x) * 0.5f, (p.y + top) * 0.5f, (lo.y + hi.y) * 0.5f},
+             {(hi.x - lo.x) * 0.5f, (top - p.y) * 0.5f, (hi.y - lo.y) * 0.5f}};
+}
+
+const std::vector<Vector2>& WorldSprite::CachedOutline() const {
+  Refresh();
+  return outline_;
+}
+
+Bounds WorldSprite::bounds() const {
+  Refresh();
+  return bounds_;
+}
+
+void WorldSprite::OnEnabledStateChanged(bool on) { WorldView::SetListed(this, slot_, 0, on); }
+void TrailRenderer::OnEnabledStateChanged(bool on) { WorldView::SetListed(this, viewSlot_, 1, on); }
+void ParticleSystem::OnEnabledStateChanged(bool on) { WorldView::SetListed(this, viewSlot_, 2, on); }
+
+void WorldView::SetListed(Component* c, int& slot, int kind, bool on) {
+  std::vector<Listed>& list = S().lists[kind];
+  if (on) {
+    if (slot >= 0) return;
+    slot = static_cast<int>(list.size());
+    list.push_back({c->id(), c, &slot});
+    return;
+  }
+  // Removal keeps the order of the others (ties in drawing order follow it).
+  if (slot < 0 || static_cast<size_t>(slot) >= list.size() || list[static_cast<size_t>(slot)].c != c) {
+    slot = -1;
+    return;
+  }
+  list.erase(list.begin() + slot);
+  for (size_t i = static_cast<size_t>(slot); i < list.size(); ++i)
+    if (list[i].live()) *list[i].slot = static_cast<int>(i);
+  slot = -1;
 }
 
 bool WorldSprite::IsVisibleToAnyCamera() const {
@@ -306,36 +396,63 @@ WorldView::Stats WorldView::Draw(IRenderer& r, Camera* camera) {
   if (vp.width > 0 && vp.height > 0) {
     r.PushClip(vpPx);
     r.FillRect(vpPx, cam->backgroundColor);
+    struct Hold {
+      Camera* c;
+      explicit Hold(Camera* cam) : c(cam) { c->HoldPose(true); }
+      ~Hold() { c->HoldPose(false); }
+    } hold(cam);
     View v{*cam, H, cam->transform()->right()};
 
-    struct Item {
-      int order;
-      float depth;
-      const WorldSprite* sprite;
-    };
-    std::vector<Item> items;
-    for (WorldSprite* s : GameObject::FindObjectsOfType<WorldSprite>(false)) {
-      if (!s->enabled()) continue;
+    State& state = S();
+    std::vector<State::Item>& items = state.items;
+    items.clear();
+    std::vector<Listed>& sprites = state.lists[0];
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      if (!sprites[i].live()) {  // died without being disabled (a torn-down scene)
+        sprites.erase(sprites.begin() + static_cast<long>(i));
+        for (size_t j = i; j < sprites.size(); ++j)
+          if (sprites[j].live()) *sprites[j].slot = static_cast<int>(j);
+        --i;
+        continue;
+      }
+      const auto* s = static_cast<const WorldSprite*>(sprites[i].c);
       const Bounds b = s->bounds();
       if (!cam->IsVisible(b)) {
         ++st.culled;
         continue;
       }
-      items.push_back({s->order, cam->WorldToCameraPoint(b.center).z, s});
+      items.push_back({s->order, cam->WorldToCameraPoint(b.center).z, static_cast<uint32_t>(i), s});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Equal order and depth: in the order enabled (a total order, so the sort is stable).
+    std::sort(items.begin(), items.end(), [](const State::Item& a, const State::Item& b) {
       if (a.order != b.order) return a.order < b.order;
-      return a.depth > b.depth;
+      if (a.depth != b.depth) return a.depth > b.depth;
+      return a.seq < b.seq;
     });
-    for (const Item& it : items) {
-      DrawSprite(r, v, *it.sprite);
+    DiscBatch& batch = state.discs;
+    auto flush = [&] {
+      if (batch.empty()) return;
+      batch.Flush(r);
+      ++st.batches;
+    };
+    for (const State::Item& it : items) {
+      const WorldSprite& sp = *it.sprite;
+      if (sp.batched && sp.shape == WorldSprite::Shape::Disc) {
+        AddBatchedDisc(v, sp, batch);
+      } else {
+        flush();
+        DrawSprite(r, v, sp);
+      }
       ++st.sprites;
     }
+    flush();
     const float now = Time::time();
-    for (TrailRenderer* t : GameObject::FindObjectsOfType<TrailRenderer>(false))
-      if (t->enabled() && DrawTrail(r, v, *t, now)) ++st.trails;
-    for (ParticleSystem* p : GameObject::FindObjectsOfType<ParticleSystem>(false))
-      if (p->enabled()) st.particles += DrawParticles(r, v, *p);
+    for (const Listed& l : state.lists[1])
+      if (l.live() && static_cast<TrailRenderer*>(l.c)->enabled() && DrawTrail(r, v, *static_cast<TrailRenderer*>(l.c), now))
+        ++st.trails;
+    for (const Listed& l : state.lists[2])
+      if (l.live() && static_cast<ParticleSystem*>(l.c)->enabled())
+        st.particles += DrawParticles(r, v, *static_cast<ParticleSystem*>(l.c));
     r.PopClip();
   }
   cam->SetTargetSize(oldW, oldH);

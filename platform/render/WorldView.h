@@ -52,6 +52,9 @@ class WorldSprite : public Component {
   // Disc: a small disc at the front right (the weapon in its hand).
   bool weaponMark = false;
   Color weaponColor{0.95f, 0.85f, 0.3f, 1};
+  // Disc: drawn with the other batched discs in one call, as a round disc on the screen with
+  // its darker rim (no facing or weapon mark). For many small things: gems, pickups.
+  bool batched = false;
 
   // The world box of what is drawn (for visibility tests such as "is the model on screen").
   Bounds bounds() const;
@@ -59,6 +62,29 @@ class WorldSprite : public Component {
   bool IsVisibleToAnyCamera() const;
   // The outline on the level plane in world (x, z): discs and rings as a 24-gon.
   std::vector<Vector2> WorldOutline() const;
+  // The same, kept until the object moves or the shape changes (borrowed until then).
+  const std::vector<Vector2>& CachedOutline() const;
+
+ protected:
+  void OnEnabledStateChanged(bool on) override;
+
+ private:
+  friend class WorldView;
+  void Refresh() const;
+  int slot_ = -1;
+  // What the cached outline and bounds were made from.
+  struct Key {
+    Vector3 position, scale;
+    Quaternion rotation;
+    Shape shape = Shape::Disc;
+    float radius = 0, height = 0;
+    Vector2 size;
+    bool operator==(const Key& o) const;
+  };
+  mutable bool cached_ = false;
+  mutable Key key_;
+  mutable std::vector<Vector2> outline_, keyPoints_;
+  mutable Bounds bounds_;
 };
 
 class WorldView {
@@ -72,6 +98,7 @@ class WorldView {
     int culled = 0;     // sprites outside the camera's view
     int particles = 0;  // particles drawn
     int trails = 0;     // trails drawn
+    int batches = 0;    // draw calls of batched discs
   };
   // Draws the world through `camera` (default Camera::main()) into `r`, filling the camera's
   // viewport with its background first. No camera: nothing drawn.
@@ -80,6 +107,27 @@ class WorldView {
 
   // A convex polygon (output pixels, top-left origin) filled in one colour.
   static void FillConvex(IRenderer& r, const std::vector<Vector2>& pts, Color c);
+
+  // The lists the view draws from (engine-layer components register while enabled).
+  static void SetListed(Component* c, int& slot, int kind, bool on);
+};
+
+// Many small discs for one draw: collects discs (output pixels) and draws them in one call.
+//   DiscBatch b; b.Add(center, radius, colour); ...; b.Flush(renderer);
+class DiscBatch {
+ public:
+  void Add(Vector2 center, float radius, Color c) { discs_.push_back({center, radius, c}); }
+  size_t size() const { return discs_.size(); }
+  bool empty() const { return discs_.empty(); }
+  // Draws what was added, in order, and empties the batch (its storage is kept).
+  void Flush(IRenderer& r) {
+    if (discs_.empty()) return;
+    r.FillDiscs(discs_.data(), discs_.size());
+    discs_.clear();
+  }
+
+ private:
+  std::vector<DiscDraw> discs_;
 };
 
 }  // namespace eng

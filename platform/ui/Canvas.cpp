@@ -11,7 +11,9 @@ Vector2 gScreen{540, 960};
 
 Vector2 UiScreen::Size() { return gScreen; }
 void UiScreen::SetSize(Vector2 pixels) {
-  if (pixels.x >= 1 && pixels.y >= 1) gScreen = pixels;
+  if (!(pixels.x >= 1 && pixels.y >= 1) || pixels == gScreen) return;
+  gScreen = pixels;
+  UiRegistry::MarkAllLayoutDirty();
 }
 
 bool Canvas::isRootCanvas() const {
@@ -38,6 +40,13 @@ float Canvas::scaleFactor() const {
   const CanvasScaler* s = root->GetComponent<CanvasScaler>();
   if (!s) return 1;
   return s->ComputeScale(UiScreen::Size());
+}
+
+bool CanvasScaler::LayoutInputsChanged() {
+  auto now = std::make_tuple(uiScaleMode, scaleFactor, referenceResolution, matchWidthOrHeight);
+  if (now == seen_) return false;
+  seen_ = now;
+  return true;
 }
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {

@@ -1,7 +1,10 @@
 #pragma once
 // Canvases (the roots of interface trees), their scaler, canvas groups and the screen size.
+#include <tuple>
+
 #include "platform/engine/GameObject.h"
 #include "platform/math/Color.h"
+#include "platform/ui/UiRegistry.h"
 
 namespace eng {
 
@@ -32,10 +35,18 @@ class Canvas : public Component {
   // take their root's).
   float scaleFactor() const;
   Canvas* rootCanvas();
+
+ protected:
+  void OnEnabledStateChanged(bool on) override { UiRegistry::SetCanvasEnabled(this, slot_, on); }
+
+ private:
+  friend class UiRegistry;
+  UiSlot slot_;
+  bool layoutDirty_ = true;  // (root canvases) something under it changed since its last layout
 };
 
 // Scales a root canvas with the screen.
-class CanvasScaler : public Component {
+class CanvasScaler : public Component, public ILayoutInput {
  public:
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
@@ -43,6 +54,13 @@ class CanvasScaler : public Component {
   Vector2 referenceResolution{540, 960};  // ScaleWithScreenSize
   float matchWidthOrHeight = 0;          // 0 = match width, 1 = match height (log blend)
   float ComputeScale(Vector2 screen) const;
+  bool LayoutInputsChanged() override;
+
+ protected:
+  void OnEnabledStateChanged(bool on) override { UiRegistry::SetLayoutInputEnabled(this, this, on); }
+
+ private:
+  std::tuple<ScaleMode, float, Vector2, float> seen_{};
 };
 
 // Alpha and interactivity for a whole subtree. Alpha multiplies down the tree; a group that

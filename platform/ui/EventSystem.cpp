@@ -18,9 +18,16 @@ Ref<GameObject>& Selected() {
   return s;
 }
 
+// The raycast targets of the last hit test (kept storage).
+std::vector<UiItem>& HitItems() {
+  static std::vector<UiItem> items;
+  return items;
+}
+
 GameObject* HitNow(Vector2 screen) {
   RectTransform::BeginPass();
-  GameObject* hit = UiRaycastTop(screen, CollectUiItems());
+  CollectUiItems(HitItems(), true);
+  GameObject* hit = UiRaycastTop(screen, HitItems());
   RectTransform::EndPass();
   return hit;
 }
@@ -31,7 +38,8 @@ GameObject* EventSystem::RaycastTop(Vector2 screen) { return HitNow(screen); }
 
 std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screen) {
   RectTransform::BeginPass();
-  auto hits = UiRaycastAll(screen, CollectUiItems());
+  CollectUiItems(HitItems(), true);
+  auto hits = UiRaycastAll(screen, HitItems());
   RectTransform::EndPass();
   return hits;
 }
@@ -143,7 +151,9 @@ void EventSystem::CancelPointer(int pointerId) {
 }
 
 void EventSystem::ProcessInput() {
-  std::vector<int> seen;
+  static std::vector<int> seen, stale;  // kept storage
+  seen.clear();
+  stale.clear();
   for (const Touch& t : Input::touches()) {
     seen.push_back(t.fingerId);
     switch (t.phase) {
@@ -158,7 +168,6 @@ void EventSystem::ProcessInput() {
     }
   }
   // A finger that vanished without an end (input reset) is released without a click.
-  std::vector<int> stale;
   for (auto& [id, p] : Pointers())
     if (id >= 0 && std::find(seen.begin(), seen.end(), id) == seen.end()) stale.push_back(id);
   for (int id : stale) CancelPointer(id);

@@ -30,9 +30,16 @@ void Image::SetNativeSize() {
   rt->SetSizeWithCurrentAnchors(1, s.y / k);
 }
 
+bool Image::LayoutInputsChanged() {
+  if (seenSprite_ == sprite && seenType_ == type) return false;
+  seenSprite_ = sprite;
+  seenType_ = type;
+  return true;
+}
+
 void Image::DrawContent(IRenderer& r, const Rect& px, float scale, const Color* overrideColor, float alpha) {
-  SpriteDraw d;
-  d.sprite = sprite;
+  SpriteDraw& d = draw_;
+  if (d.sprite != sprite) d.sprite = sprite;
   Color c = overrideColor ? *overrideColor : color * tint();
   c.a *= alpha;
   d.color = c;
@@ -84,6 +91,19 @@ float Text::preferredHeight() const {
   return PreferredTextHeight(text_, s, w);
 }
 
+void Text::SetText(std::string_view t) {
+  if (t == text_) return;
+  text_.assign(t.data(), t.size());
+  UiRegistry::MarkLayoutDirty(gameObject());
+}
+
+bool Text::LayoutInputsChanged() {
+  auto now = std::make_tuple(fontSize, wrap, markup, lineSpacing);
+  if (now == seen_) return false;
+  seen_ = now;
+  return true;
+}
+
 void Text::CalcLayout(int axis, LayoutProps& out) {
   out.preferred = axis == 0 ? preferredWidth() : preferredHeight();
 }
@@ -107,7 +127,8 @@ void Text::DrawContent(IRenderer& r, const Rect& px, float scale, const Color* o
     r.DrawText(px, cache_, alignment);
     return;
   }
-  TextLayout l = cache_;
+  TextLayout& l = faded_;
+  l = cache_;
   for (TextLine& line : l.lines)
     for (GlyphRun& run : line.runs) {
       if (overrideColor) run.color = *overrideColor;

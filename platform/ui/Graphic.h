@@ -6,9 +6,11 @@
 // raycastTarget take pointer events over their rectangle (also when fully transparent, so a
 // clear image works as a full-screen blocker).
 #include <string>
+#include <tuple>
 
 #include "platform/render/IRenderer.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRegistry.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/TextEngine.h"
 
@@ -49,7 +51,7 @@ class Graphic : public Component, public ILayoutSource {
   Color tint_ = Color::white();
 };
 
-class Image : public Graphic {
+class Image : public Graphic, public ILayoutInput {
  public:
   std::string sprite;  // sprite name; empty draws a plain rectangle in `color`
   ImageType type = ImageType::Simple;
@@ -69,11 +71,18 @@ class Image : public Graphic {
 
   void DrawContent(IRenderer& r, const Rect& px, float scale, const Color* overrideColor, float alpha) override;
   void CalcLayout(int axis, LayoutProps& out) override;
+  bool LayoutInputsChanged() override;
+
+ protected:
+  void OnEnabledStateChanged(bool on) override { UiRegistry::SetLayoutInputEnabled(this, this, on); }
 
  private:
   float fillAmount_ = 1;
   mutable std::string cachedName_;
   mutable SpriteInfo cachedInfo_;
+  std::string seenSprite_;  // the layout values last seen
+  ImageType seenType_ = ImageType::Simple;
+  SpriteDraw draw_;         // kept between draws (the sprite name is copied only when it changes)
 };
 
 class RawImage : public Graphic {
@@ -82,11 +91,11 @@ class RawImage : public Graphic {
   void DrawContent(IRenderer& r, const Rect& px, float scale, const Color* overrideColor, float alpha) override;
 };
 
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutInput {
  public:
   Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
   const std::string& text() const { return text_; }
-  void SetText(std::string_view t) { text_ = std::string(t); }
+  void SetText(std::string_view t);
   // The font family the text asks for, by name. Every family is drawn with the interface's
   // faces for now (FontLibrary); the name lets content tools find and swap fonts.
   static constexpr const char* kDefaultFont = "Sans";
@@ -104,8 +113,14 @@ class Text : public Graphic {
 
   void DrawContent(IRenderer& r, const Rect& px, float scale, const Color* overrideColor, float alpha) override;
   void CalcLayout(int axis, LayoutProps& out) override;
+  bool LayoutInputsChanged() override;
+
+ protected:
+  void OnEnabledStateChanged(bool on) override { UiRegistry::SetLayoutInputEnabled(this, this, on); }
 
  private:
+  std::tuple<int, bool, bool, float> seen_{};  // font size, wrap, markup, line spacing
+  TextLayout faded_;  // kept storage for drawing with an alpha or an outline colour
   std::string text_;
   // The last layout drawn, kept while text, size and width stay the same.
   std::string cacheText_;

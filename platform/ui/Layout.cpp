@@ -4,6 +4,38 @@
 #include <cmath>
 
 namespace eng {
+namespace {
+// True (and `seen` updated) when `now` differs from what was seen last.
+template <typename T>
+bool Changed(T& seen, const T& now) {
+  if (seen == now) return false;
+  seen = now;
+  return true;
+}
+}  // namespace
+
+bool LayoutElement::LayoutInputsChanged() {
+  return Changed(seen_, std::make_tuple(ignoreLayout, minWidth, minHeight, preferredWidth, preferredHeight,
+                                        flexibleWidth, flexibleHeight, priority));
+}
+
+bool LayoutGroup::LayoutInputsChanged() {
+  // Both parts are compared (and remembered) every time.
+  bool own = OwnInputsChanged();
+  bool base = Changed(seen_, std::make_tuple(padding.left, padding.right, padding.top, padding.bottom, childAlignment));
+  return own || base;
+}
+
+bool HorizontalOrVerticalLayoutGroup::OwnInputsChanged() {
+  return Changed(seenOwn_, std::make_tuple(spacing, childControlWidth, childControlHeight, childForceExpandWidth,
+                                           childForceExpandHeight, reverseArrangement));
+}
+
+bool GridLayoutGroup::OwnInputsChanged() {
+  return Changed(seenOwn_, std::make_tuple(cellSize, spacing, startCorner, startAxis, constraint, constraintCount));
+}
+
+bool ContentSizeFitter::LayoutInputsChanged() { return Changed(seen_, std::make_pair(horizontalFit, verticalFit)); }
 
 void LayoutElement::CalcLayout(int axis, LayoutProps& out) {
   out.min = axis == 0 ? minWidth : minHeight;
@@ -39,15 +71,17 @@ LayoutProps GetLayoutProps(const GameObject* go, int axis) {
 
 // ---- LayoutGroup -----------------------------------------------------------------------------
 
-std::vector<RectTransform*> LayoutGroup::Children() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::Children() const {
+  std::vector<RectTransform*>& out = children_;
+  out.clear();
   for (auto& ch : gameObject()->children()) {
     if (!ch->alive() || !ch->activeSelf()) continue;
     RectTransform* rt = RectTransform::Of(ch.get());
     if (!rt) continue;
     bool ignore = false;
-    for (LayoutElement* le : ch->GetComponents<LayoutElement>())
-      if (le->enabled() && le->ignoreLayout) ignore = true;
+    for (auto& c : ch->components())
+      if (auto* le = dynamic_cast<LayoutElement*>(c.get()); le && c->alive() && le->enabled() && le->ignoreLayout)
+        ignore = true;
     if (!ignore) out.push_back(rt);
   }
   return out;
@@ -111,7 +145,7 @@ void HorizontalOrVerticalLayoutGroup::CalcLayout(int axis, LayoutProps& out) {
   bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   float pad = axis == 0 ? padding.horizontal() : padding.vertical();
   float tMin = pad, tPref = pad, tFlex = 0;
-  auto kids = Children();
+  const auto& kids = Children();
   bool first = true;
   for (RectTransform* c : kids) {
     ChildSize s = GetChildSize(c, axis, control, expand);
@@ -142,8 +176,14 @@ void HorizontalOrVerticalLayoutGroup::SetLayout(int axis) {
   bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   float align = AlignmentOnAxis(axis);
   float pad = axis == 0 ? padding.horizontal() : padding.vertical();
-  auto kids = Children();
-  if (main && reverseArrangement) std::reverse(kids.begin(), kids.end());
+  // Children() is recomputed (to the same list) by CalcLayout below; a reversed order is kept
+  // apart.
+  const std::vector<RectTransform*>* list = &Children();
+  if (main && reverseArrangement) {
+    order_.assign(list->rbegin(), list->rend());
+    list = &order_;
+  }
+  const std::vector<RectTransform*>& kids = *list;
   if (!main) {
     float inner = size - pad;
     for (RectTransform* c : kids) {
@@ -249,7 +289,7 @@ void GridLayoutGroup::CalcLayout(int axis, LayoutProps& out) {
 void GridLayoutGroup::SetLayout(int axis) {
   RectTransform* self = RectTransform::Of(gameObject());
   if (!self) return;
-  auto kids = Children();
+  const auto& kids = Children();
   int n = static_cast<int>(kids.size());
   if (n == 0) return;
   int cols = 1, rows = 1;
@@ -292,8 +332,9 @@ void WalkAxis(GameObject* go, int axis) {
         rt->SetSizeWithCurrentAnchors(axis, size);
       }
     }
-    for (LayoutGroup* g : go->GetComponents<LayoutGroup>())
-      if (g->enabled()) g->SetLayout(axis);
+    for (size_t i = 0; i < go->components().size(); ++i)
+      if (auto* g = dynamic_cast<LayoutGroup*>(go->components()[i].get()); g && g->alive() && g->enabled())
+        g->SetLayout(axis);
   }
   const auto& kids = go->children();
   for (size_t i = 0; i < kids.size(); ++i) WalkAxis(kids[i].get(), axis);

@@ -1,6 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
-#include <unordered_map>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 
@@ -8,26 +8,91 @@ namespace eng {
 namespace {
 uint64_t gGeneration = 1;
 int gPassDepth = 0;
-}  // namespace
 
-std::unordered_map<uint64_t, RectTransform::Placement>& RectTransform::Cache() {
-  static std::unordered_map<uint64_t, Placement> cache;
+// The placements of one pass: an open-addressing table by object id whose entries count only
+// when stamped with the current pass, so emptying it is one increment and its storage is kept
+// from pass to pass.
+class PlacementCache {
+ public:
+  using Placement = RectTransform::Placement;
+  void Clear() {
+    if (++stamp_ == 0) {  // wrapped: forget every old stamp
+      for (Slot& s : slots_) s.stamp = 0;
+      stamp_ = 1;
+    }
+    used_ = 0;
+  }
+  const Placement* Find(uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Hash(key) & mask();; i = (i + 1) & mask()) {
+      const Slot& s = slots_[i];
+      if (s.stamp != stamp_) return nullptr;
+      if (s.key == key) return &s.value;
+    }
+  }
+  void Put(uint64_t key, const Placement& p) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    for (size_t i = Hash(key) & mask();; i = (i + 1) & mask()) {
+      Slot& s = slots_[i];
+      if (s.stamp != stamp_) {
+        s = {key, stamp_, p};
+        ++used_;
+        return;
+      }
+      if (s.key == key) {
+        s.value = p;
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t stamp = 0;
+    Placement value;
+  };
+  static size_t Hash(uint64_t k) { return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> 20); }
+  size_t mask() const { return slots_.size() - 1; }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+    const uint32_t live = stamp_;
+    stamp_ = 1;
+    used_ = 0;
+    for (const Slot& s : old)
+      if (s.stamp == live) Put(s.key, s.value);
+  }
+  std::vector<Slot> slots_;
+  uint32_t stamp_ = 1;
+  size_t used_ = 0;
+};
+PlacementCache& Cache() {
+  static PlacementCache cache;
   return cache;
 }
+}  // namespace
 
 void RectTransform::Touch() {
   ++gGeneration;
-  Cache().clear();
+  Cache().Clear();
+  if (gameObject()) UiRegistry::MarkLayoutDirty(gameObject());
+}
+
+void RectTransform::OnEnabledStateChanged(bool) {
+  Cache().Clear();
+  UiRegistry::MarkLayoutDirty(gameObject());
 }
 
 uint64_t RectTransform::Generation() { return gGeneration; }
 
 void RectTransform::BeginPass() {
-  if (gPassDepth++ == 0) Cache().clear();
+  if (gPassDepth++ == 0) Cache().Clear();
 }
 
 void RectTransform::EndPass() {
-  if (gPassDepth > 0 && --gPassDepth == 0) Cache().clear();
+  if (gPassDepth > 0 && --gPassDepth == 0) Cache().Clear();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) { if (v != anchorMin_) { anchorMin_ = v; Touch(); } }
@@ -78,10 +143,8 @@ RectTransform* RectTransform::Of(const GameObject* go) { return go ? go->GetComp
 
 RectTransform::Placement RectTransform::PlacementOf(const GameObject* go) {
   uint64_t key = go->id().key();
-  if (gPassDepth > 0) {
-    auto it = Cache().find(key);
-    if (it != Cache().end()) return it->second;
-  }
+  if (gPassDepth > 0)
+    if (const Placement* cached = Cache().Find(key)) return *cached;
   Placement p;
   Canvas* canvas = go->GetComponent<Canvas>();
   GameObject* parent = go->parentObject();
@@ -113,7 +176,7 @@ RectTransform::Placement RectTransform::PlacementOf(const GameObject* go) {
     p.pivotWorld = pp.pivotWorld + Vector2{pp.scaleWorld.x * lp.x, pp.scaleWorld.y * lp.y};
     p.scaleWorld = {pp.scaleWorld.x * ls3.x, pp.scaleWorld.y * ls3.y};
   }
-  if (gPassDepth > 0) Cache()[key] = p;
+  if (gPassDepth > 0) Cache().Put(key, p);
   return p;
 }
 

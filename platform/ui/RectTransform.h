@@ -12,8 +12,6 @@
 //
 // An object without a RectTransform inside an interface tree counts as stretched over its
 // parent with no offsets.
-#include <unordered_map>
-
 #include "platform/engine/GameObject.h"
 #include "platform/math/Color.h"
 
@@ -65,18 +63,23 @@ class RectTransform : public Component {
   // The RectTransform of an object (null without one).
   static RectTransform* Of(const GameObject* go);
 
-  // Layout caching: while a pass is open, placements are computed once per object.
+  // Layout caching: while a pass is open, placements are computed once per object (until a
+  // rectangle changes).
   static void BeginPass();
   static void EndPass();
   static uint64_t Generation();
 
- private:
   struct Placement {
     Vector2 pivotWorld, scaleWorld;
     Rect local;
   };
+
+ protected:
+  // A rectangle that appears or goes away changes its canvas's layout.
+  void OnEnabledStateChanged(bool on) override;
+
+ private:
   static Placement PlacementOf(const GameObject* go);
-  static std::unordered_map<uint64_t, Placement>& Cache();
   void Touch();
 
   Vector2 anchorMin_{0.5f, 0.5f};

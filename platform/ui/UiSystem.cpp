@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/UiRegistry.h"
 #include "platform/ui/UiTree.h"
 #include "platform/ui/Widgets.h"
 
@@ -18,6 +19,7 @@ struct State {
   IRenderer* renderer = nullptr;
   bool ownsFrame = true;
   Color clear{0.12f, 0.13f, 0.16f, 1};
+  std::vector<UiItem> items;  // the draw list (kept storage)
 };
 State& S() {
   static State s;
@@ -61,6 +63,7 @@ void UiSystem::Install() {
     S().engine = nullptr;
     S().renderer = nullptr;  // borrowed: it may not outlive the engine
     EventSystem::Reset();
+    UiRegistry::Clear();
   }));
 }
 
@@ -97,15 +100,15 @@ void UiSystem::SyncScreenSize() {
 
 void UiSystem::LayoutAll() {
   RectTransform::BeginPass();
-  for (Canvas* c : GameObject::FindObjectsOfType<Canvas>(false))
-    if (c->isRootCanvas()) RunLayout(c->gameObject());
+  UiRegistry::LayoutDirtyRoots(&RunLayout);
   RectTransform::EndPass();
 }
 
 int UiSystem::Draw(IRenderer& r) {
-  for (Selectable* s : GameObject::FindObjectsOfType<Selectable>(false)) s->UpdateLook();
+  UiRegistry::ForEachSelectable([](Selectable* s) { s->UpdateLook(); });
   RectTransform::BeginPass();
-  std::vector<UiItem> items = CollectUiItems();
+  std::vector<UiItem>& items = S().items;
+  CollectUiItems(items);
   const float H = static_cast<float>(r.Height());
   std::optional<Rect> current;
   bool clipped = false;

@@ -2,7 +2,7 @@
 // The interface's frame work inside the engine:
 // - input phase: layout, then this frame's touches become pointer events (install after the
 //   input layer, so its hook has already read the frame's events);
-// - pre-render: layout of every canvas, and (when the UI system owns the frame) the renderer's
+// - pre-render: layout of the canvases that changed, and (when the UI system owns the frame) the renderer's
 //   BeginFrame;
 // - render: every canvas drawn in order over whatever the world view drew;
 // - post-render: EndFrame.
@@ -30,7 +30,7 @@ class UiSystem {
 
   // Keeps the screen size in step with the renderer (or the input layer when headless).
   static void SyncScreenSize();
-  // Layout of every canvas.
+  // Layout of every shown root canvas under which something changed since its last layout.
   static void LayoutAll();
   // Draws every canvas into `r` (no BeginFrame/EndFrame). Returns the graphics drawn.
   static int Draw(IRenderer& r);

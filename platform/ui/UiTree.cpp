@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/UiRegistry.h"
+
 namespace eng {
 namespace {
 
@@ -12,19 +14,13 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// False when a canvas on this object or above is disabled.
-bool CanvasesEnabled(const GameObject* go) {
-  for (const GameObject* g = go; g; g = g->parentObject())
-    if (const Canvas* c = g->GetComponent<Canvas>(); c && !c->enabled()) return false;
-  return true;
-}
-
 bool RaycasterEnabled(const Canvas* c) {
   const GraphicRaycaster* gr = c->GetComponent<GraphicRaycaster>();
   return !gr || gr->enabled();
 }
 
-void Walk(GameObject* go, const Canvas* batch, std::optional<Rect> clip, bool raycaster, std::vector<UiItem>& out) {
+void Walk(GameObject* go, const Canvas* batch, std::optional<Rect> clip, bool raycaster, bool raycastOnly,
+          std::vector<UiItem>& out) {
   if (!go->activeInHierarchy()) return;
   if (go != batch->gameObject()) {
     if (const Canvas* c = go->GetComponent<Canvas>()) {
@@ -35,8 +31,13 @@ void Walk(GameObject* go, const Canvas* batch, std::optional<Rect> clip, bool ra
   bool masking = mask && mask->enabled();
   bool hasAlpha = false;
   float alpha = 1;
-  for (Graphic* g : go->GetComponents<Graphic>()) {
-    if (!g->enabled()) continue;
+  for (size_t i = 0; i < go->components().size(); ++i) {
+    Component* c = go->components()[i].get();
+    auto* g = dynamic_cast<Graphic*>(c);
+    if (!g || !c->alive() || !g->enabled()) continue;
+    if (raycastOnly && !(raycaster && g->raycastTarget)) continue;
+    const bool raycast = raycaster && g->raycastTarget && CanvasGroup::BlocksRaycastsOf(go);
+    if (raycastOnly && !raycast) continue;
     if (!hasAlpha) {
       alpha = CanvasGroup::AlphaOf(go);
       hasAlpha = true;
@@ -47,31 +48,29 @@ void Walk(GameObject* go, const Canvas* batch, std::optional<Rect> clip, bool ra
     it.clip = clip;
     it.alpha = alpha;
     it.draw = !(masking && !mask->showMaskGraphic);
-    it.raycast = raycaster && g->raycastTarget && CanvasGroup::BlocksRaycastsOf(go);
+    it.raycast = raycast;
     out.push_back(it);
   }
   if (masking) {
     if (const RectTransform* rt = RectTransform::Of(go)) clip = Intersect(clip, rt->WorldRect());
   }
   const auto& kids = go->children();
-  for (size_t i = 0; i < kids.size(); ++i) Walk(kids[i].get(), batch, clip, raycaster, out);
+  for (size_t i = 0; i < kids.size(); ++i) Walk(kids[i].get(), batch, clip, raycaster, raycastOnly, out);
 }
 
 }  // namespace
 
-std::vector<Canvas*> SortingCanvasesInOrder() {
-  std::vector<Canvas*> all = GameObject::FindObjectsOfType<Canvas>(false);
-  std::vector<Canvas*> sorting;
-  for (Canvas* c : all)
-    if (c->sorts() && c->isActiveAndEnabled() && CanvasesEnabled(c->gameObject())) sorting.push_back(c);
-  std::stable_sort(sorting.begin(), sorting.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return sorting;
-}
+std::vector<Canvas*> SortingCanvasesInOrder() { return UiRegistry::SortingCanvases(); }
 
 std::vector<UiItem> CollectUiItems() {
   std::vector<UiItem> out;
-  for (Canvas* c : SortingCanvasesInOrder()) {
+  CollectUiItems(out);
+  return out;
+}
+
+void CollectUiItems(std::vector<UiItem>& out, bool raycastOnly) {
+  out.clear();
+  for (Canvas* c : UiRegistry::SortingCanvases()) {
     // Masks above a nested sorting canvas still clip it.
     std::optional<Rect> clip;
     for (GameObject* g = c->gameObject()->parentObject(); g; g = g->parentObject()) {
@@ -79,9 +78,10 @@ std::vector<UiItem> CollectUiItems() {
       const RectTransform* rt = RectTransform::Of(g);
       if (m && m->enabled() && rt) clip = Intersect(clip, rt->WorldRect());
     }
-    Walk(c->gameObject(), c, clip, RaycasterEnabled(c), out);
+    const bool raycaster = RaycasterEnabled(c);
+    if (raycastOnly && !raycaster) continue;
+    Walk(c->gameObject(), c, clip, raycaster, raycastOnly, out);
   }
-  return out;
 }
 
 std::vector<GameObject*> UiRaycastAll(Vector2 screen, const std::vector<UiItem>& items) {

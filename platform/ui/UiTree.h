@@ -23,6 +23,9 @@ struct UiItem {
 // active, in drawing order.
 std::vector<Canvas*> SortingCanvasesInOrder();
 std::vector<UiItem> CollectUiItems();
+// The same into a caller's vector (contents replaced, storage reused). With raycastOnly, only
+// the graphics that take pointer events are listed (for hit tests).
+void CollectUiItems(std::vector<UiItem>& out, bool raycastOnly = false);
 // The top-most raycast target under a screen point (pixels, y up), or null.
 GameObject* UiRaycastTop(Vector2 screen, const std::vector<UiItem>& items);
 std::vector<GameObject*> UiRaycastAll(Vector2 screen, const std::vector<UiItem>& items);

@@ -42,7 +42,11 @@ class Selectable : public Behaviour, public IPointerDownHandler, public IPointer
   void OnEnable() override { UpdateLook(); }
   void OnDisable() override { pressed_ = false; UpdateLook(); }
 
+ protected:
+  void OnEnabledStateChanged(bool on) override { UiRegistry::SetSelectableEnabled(this, slot_, on); }
+
  private:
+  UiSlot slot_;
   bool interactable_ = true;
   bool pressed_ = false;
   Ref<Graphic> targetGraphic_;

@@ -171,9 +171,12 @@ TEST_F(LocalSaveTest, UnreadableFileLogsKeepsTheFreshRecordAndIsSetAsideBeforeTh
 TEST_F(LocalSaveTest, ASlowReadNeverLetsASaveOverwriteTheFile) {
   ASSERT_EQ(::mkfifo(SavePath().c_str(), 0600), 0);
   struct WallLimit {
-    double old = PlayerData::LoadWallClockLimit;
-    WallLimit() { PlayerData::LoadWallClockLimit = 0.0; }  // give up on game time alone
-    ~WallLimit() { PlayerData::LoadWallClockLimit = old; }
+    double old = PlayerData::LoadWallClockLimit, oldGrace = PlayerData::LoadPollGrace;
+    WallLimit() { PlayerData::LoadWallClockLimit = PlayerData::LoadPollGrace = 0.0; }  // game time alone
+    ~WallLimit() {
+      PlayerData::LoadWallClockLimit = old;
+      PlayerData::LoadPollGrace = oldGrace;
+    }
   } wallLimit;
   PlayerData p;
   p.SetDefaults();

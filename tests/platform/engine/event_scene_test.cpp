@@ -188,3 +188,102 @@ TEST_F(EventTest, FindByTagSeesActiveObjectsInSceneAndTreeOrder) {
   GameObject::DontDestroyOnLoad(kept);
   EXPECT_EQ(GameObject::FindWithTag("Kept"), kept);
 }
+
+namespace {
+// Phases walk their lists in place: what a hook or behaviour adds joins from the next walk,
+// what it removes is not called after that point, and nothing is lost or run twice.
+class Spawner : public eng::Behaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  bool spawn = false;
+  void Update() override {
+    log->push_back(name);
+    if (spawn) {
+      spawn = false;
+      auto* child = eng::GameObject::Create("Late")->AddComponent<Spawner>();
+      child->log = log;
+      child->name = name + "+";
+    }
+  }
+};
+}  // namespace
+
+TEST(EngineWalks, HooksAndUpdatesAddedOrRemovedDuringAWalk) {
+  kvtest::EngineHarness h;
+  std::vector<std::string> log;
+  int second = 0, added = 0;
+  int first = h.engine().AddHook(eng::EnginePhase::Render, [&] {
+    log.push_back("first");
+    h.engine().RemoveHook(second);  // removed before its turn: not called in this walk
+    added = h.engine().AddHook(eng::EnginePhase::Render, [&] { log.push_back("added"); });
+  });
+  second = h.engine().AddHook(eng::EnginePhase::Render, [&] { log.push_back("second"); });
+  h.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+  h.engine().RemoveHook(first);
+  log.clear();
+  h.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"added"}));
+  h.engine().RemoveHook(added);
+  h.engine().RemoveHook(first);  // an unknown id does nothing
+  // A behaviour enabled during Update runs from the next frame on (after its Start).
+  log.clear();
+  auto* s = eng::GameObject::Create("S")->AddComponent<Spawner>();
+  s->log = &log;
+  s->name = "s";
+  s->spawn = true;
+  h.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"s"}));
+  h.RunFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"s", "s", "s+"}));
+}
+
+TEST(EngineWalks, EventRaisedFromItsOwnHandlerAndDestroyedByOne) {
+  eng::Event<int> ev;
+  std::vector<int> seen;
+  ev.Add([&](int v) {
+    seen.push_back(v);
+    if (v == 1) ev.Invoke(2);  // a nested raise walks its own snapshot
+  });
+  ev.Add([&](int v) { seen.push_back(10 + v); });
+  ev.Invoke(1);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 12, 11}));
+  // Repeated raises keep working with the kept storage.
+  seen.clear();
+  for (int i = 0; i < 3; ++i) ev.Invoke(5);
+  EXPECT_EQ(seen.size(), 6u);
+  // An event destroyed by its own handler stops there, without touching freed memory.
+  auto owned = std::make_unique<eng::Event<>>();
+  int after = 0;
+  owned->Add([&] { owned.reset(); });
+  owned->Add([&] { ++after; });
+  owned->Invoke();
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(after, 0);
+}
+
+TEST(EngineWalks, FillAndVisitFormsMatchTheListForms) {
+  kvtest::EngineHarness h;
+  auto* root = eng::GameObject::Create("Root");
+  auto* a = eng::GameObject::Create("A", root->transform());
+  eng::GameObject::Create("B", a->transform())->AddComponent<Spawner>();
+  auto* off = eng::GameObject::Create("Off", root->transform());
+  off->AddComponent<Spawner>();
+  off->SetActive(false);
+  root->AddComponent<Spawner>();
+  std::vector<Spawner*> filled{nullptr, nullptr, nullptr, nullptr};  // replaced, not appended to
+  for (bool inactive : {false, true}) {
+    root->GetComponentsInChildren<Spawner>(filled, inactive);
+    EXPECT_EQ(filled, root->GetComponentsInChildren<Spawner>(inactive));
+    std::vector<Spawner*> visited;
+    root->ForEachComponentInChildren<Spawner>([&](Spawner* s) { visited.push_back(s); }, inactive);
+    EXPECT_EQ(visited, filled);
+    eng::GameObject::FindObjectsOfType<Spawner>(filled, inactive);
+    EXPECT_EQ(filled, eng::GameObject::FindObjectsOfType<Spawner>(inactive));
+    EXPECT_EQ(filled.size(), inactive ? 3u : 2u);
+  }
+  std::vector<eng::GameObject*> roots;
+  eng::AllRootObjects(roots);
+  EXPECT_EQ(roots, eng::AllRootObjects());
+}

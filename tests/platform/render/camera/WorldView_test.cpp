@@ -44,10 +44,15 @@ class CountingRenderer final : public IRenderer {
   void DrawText(const Rect&, const TextLayout&, TextAnchor) override {}
   void DrawLine(Vector2, Vector2, Color, float) override { ++lines; }
   void FillDisc(Vector2, float, Color) override { ++discs; }
+  void FillDiscs(const DiscDraw* d, size_t n) override {
+    ++discCalls;
+    batched.assign(d, d + n);
+  }
   void PushClip(const Rect&) override { ++clips; }
   void PopClip() override { --clips; }
   bool SavePng(const std::string&) override { return false; }
-  int rects = 0, lines = 0, discs = 0, clips = 0;
+  int rects = 0, lines = 0, discs = 0, clips = 0, discCalls = 0;
+  std::vector<DiscDraw> batched;  // the last batch
   double area = 0;
 };
 
@@ -250,4 +255,50 @@ TEST_F(WorldViewTest, InstalledWorldDrawsUnderTheInterfaceAndIntoScreenshots) {
   UiSystem::SetRenderer(nullptr);
 }
 
+}  // namespace
+
+namespace {
+// Many small discs go out in one call, in drawing order; those off screen are culled by their
+// bounds, which follow the object when it moves.
+TEST_F(WorldViewTest, BatchedDiscsAreDrawnInOneCallAndCulledByTheirBounds) {
+  TopCamera();
+  std::vector<WorldSprite*> gems;
+  for (int i = 0; i < 50; ++i) {
+    WorldSprite* g = Disc("Gem", {static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) - 2}, 0.2f, kBody);
+    g->batched = true;
+    g->order = WorldSprite::kOrderGround;
+    gems.push_back(g);
+  }
+  WorldSprite* far = Disc("Far", {500, 0, 0}, 0.2f, kBody);
+  far->batched = true;
+  CountingRenderer r;
+  WorldView::Stats st = WorldView::Draw(r);
+  EXPECT_EQ(st.sprites, 50);
+  EXPECT_EQ(st.culled, 1);
+  EXPECT_EQ(st.batches, 1);
+  EXPECT_EQ(r.discCalls, 1);
+  ASSERT_EQ(r.batched.size(), 100u);  // a rim and a body each
+  // Rim first, larger and darker, then the body over it, at the object's place on screen.
+  EXPECT_GT(r.batched[0].radius, r.batched[1].radius);
+  EXPECT_EQ(r.batched[0].center, r.batched[1].center);
+  EXPECT_TRUE(Same(r.batched[1].color, kBody));
+  // Moved into view: the cached bounds follow.
+  far->transform()->SetPosition({0, 0, 3});
+  st = WorldView::Draw(r);
+  EXPECT_EQ(st.culled, 0);
+  EXPECT_EQ(r.batched.size(), 102u);
+  EXPECT_TRUE(far->bounds().Contains({0, 0.01f, 3}));
+  // A body between two groups of batched discs splits the batch (drawing order is kept).
+  WorldSprite* body = Disc("Body", {0, 0, 0}, 0.5f, kRock);
+  body->order = WorldSprite::kOrderGround;
+  far->order = WorldSprite::kOrderBody;
+  r = CountingRenderer{};
+  st = WorldView::Draw(r);
+  EXPECT_EQ(st.batches, 2);
+  // Disabled and destroyed discs leave the view's list.
+  gems[0]->SetEnabled(false);
+  Object::DestroyImmediate(gems[1]->gameObject());
+  st = WorldView::Draw(r);
+  EXPECT_EQ(st.sprites, 50);
+}
 }  // namespace

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/net/HttpClient.h"
+
 namespace app {
 namespace {
 bool toDouble(const std::string& s, double& out) {
@@ -31,7 +33,8 @@ std::string Usage() {
          "  --script FILE             timed input events (see platform/input/Input.h)\n"
          "  --screenshot FILE         write the last frame to a PNG\n"
          "  --screenshot-every S DIR  write a numbered PNG every S seconds\n"
-         "  --scene NAME              start in scene NAME (developer use)\n";
+         "  --scene NAME              start in scene NAME (developer use)\n"
+         "  --backend URL             use the game's server at URL (default: the embedded one)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -84,6 +87,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!need(i, o.screenshotDir)) return std::nullopt;
     } else if (a == "--scene") {
       if (!need(i, o.scene)) return std::nullopt;
+    } else if (a == "--backend") {
+      if (!need(i, o.backendUrl)) return std::nullopt;
+      if (!eng::HttpClient::IsUrlAllowed(o.backendUrl, error)) return bad("--backend");
     } else {
       *error = "unknown option " + a;
       return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
   double screenshotEvery = 0;
   std::string screenshotDir;
   std::string scene;  // start in this scene instead of the first one (developer use)
+  std::string backendUrl;  // the game's server; empty: the embedded back end
   bool help = false;
 };
 

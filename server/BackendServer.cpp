@@ -59,6 +59,7 @@ std::unique_ptr<BackendServer> BackendServer::Start(ServerOptions options, std::
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
   http.set_keep_alive_max_count(1000);
+  http.set_tcp_nodelay(true);  // small answers go out at once
 
   eng::BackendStore* store = s->store_.get();
   auto clock = options.clock;

@@ -57,6 +57,7 @@ struct HttpTransport::Workers {
     const std::string payload = call.body.dump();
     Body body;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    headers = curl_slist_append(headers, "Expect:");  // no wait for "100 Continue" on larger bodies
     std::string auth;
     if (!call.ticket.empty()) {
       auth = "Authorization: Bearer " + call.ticket;

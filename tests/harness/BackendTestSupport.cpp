@@ -19,43 +19,53 @@ LoopbackServer::LoopbackServer(Kelvane::ServerOptions options) {
 
 LoopbackServer::~LoopbackServer() { server_->Stop(); }
 
-EmbeddedAccount::EmbeddedAccount(const std::string& dataDir) {
+Account::Account(const std::string& dataDir, std::optional<std::string> credential) {
   std::string error;
-  store_ = eng::BackendStore::Open(dataDir + "/" + eng::Backend::kStoreFileName, {}, &error);
-  if (!store_) throw std::runtime_error(error);
-  auto credential = eng::Backend::Credential(dataDir, &error);
+  if (!credential) credential = eng::Backend::Credential(dataDir, &error);
   if (!credential) throw std::runtime_error(error);
-  eng::BackendReply r = Call(eng::BackendOp::Login, {{"credential", *credential}, {"createAccount", true}});
-  if (!r.ok) throw std::runtime_error("login: " + r.message);
-  playerId_ = r.body["playerId"].get<std::string>();
-  ticket_ = r.body["ticket"].get<std::string>();
+  client_ = eng::Backend::MakeClient(dataDir);
+  client_->SetWaitForAnswers(true);
+  std::optional<std::string> failure;
+  client_->LoginWithDevice(
+      *credential, true, "", [this](const std::string& id) { playerId_ = id; },
+      [&failure](const eng::BackendError& e) { failure = e.report; });
+  Settle();
+  if (failure || playerId_.empty()) throw std::runtime_error("login: " + failure.value_or("no answer"));
 }
 
-eng::BackendReply EmbeddedAccount::Call(eng::BackendOp op, eng::Json body) {
-  eng::BackendCall call;
-  call.op = op;
-  call.body = std::move(body);
-  call.ticket = ticket_;
-  call.nowTicks = eng::Clock::UtcNowTicks();
-  return store_->Handle(call);
+void Account::Settle(int pumps) {
+  for (int i = 0; i < pumps && client_->PendingCount() > 0; ++i) client_->Pump();
 }
 
-void EmbeddedAccount::Write(const std::map<std::string, std::optional<std::string>>& values) {
-  eng::Json data = eng::Json::object();
-  for (const auto& [k, v] : values) {
-    if (v) data[k] = *v;
-    else data[k] = nullptr;
-  }
-  eng::BackendReply r = Call(eng::BackendOp::UpdateUserData, {{"data", data}});
-  if (!r.ok) throw std::runtime_error("write: " + r.message);
+namespace {
+// Runs one request of `a` to its end; throws with the report on an error answer.
+template <typename Send>
+void RunOne(Account& a, const char* what, Send send) {
+  std::optional<std::string> failure;
+  send([&failure](const eng::BackendError& e) { failure = e.report; });
+  a.Settle();
+  if (failure) throw std::runtime_error(std::string(what) + ": " + *failure);
+}
+}  // namespace
+
+void Account::Write(const std::map<std::string, std::optional<std::string>>& values) {
+  RunOne(*this, "write", [&](auto err) { client_->UpdateUserData(values, {}, [] {}, err); });
 }
 
-std::map<std::string, std::string> EmbeddedAccount::Read() {
-  eng::BackendReply r = Call(eng::BackendOp::GetUserData, eng::Json::object());
-  if (!r.ok) throw std::runtime_error("read: " + r.message);
+std::map<std::string, std::string> Account::Read() {
   std::map<std::string, std::string> out;
-  for (auto it = r.body["data"].begin(); it != r.body["data"].end(); ++it) out[it.key()] = it->get<std::string>();
+  RunOne(*this, "read", [&](auto err) {
+    client_->GetUserData(playerId_, [&out](const eng::UserDataResult& r) { out = r.data.value_or(eng::UserData{}); }, err);
+  });
   return out;
+}
+
+void Account::Statistics(const std::vector<eng::StatisticValue>& values) {
+  RunOne(*this, "statistics", [&](auto err) { client_->UpdatePlayerStatistics(values, [] {}, err); });
+}
+
+void Account::SetDisplayName(const std::string& name) {
+  RunOne(*this, "display name", [&](auto err) { client_->UpdateDisplayName(name, [](const std::string&) {}, err); });
 }
 
 ClientSwitches::ClientSwitches(std::function<void(eng::BackendClient&)> setup) {

@@ -27,21 +27,25 @@ class LoopbackServer {
   std::unique_ptr<Kelvane::BackendServer> server_;
 };
 
-// The embedded store of the data directory `dataDir`, used as that install's account (its
-// credential file is made when missing). Runs requests directly, on the calling thread.
-class EmbeddedAccount {
+// An account on the configured back end (the embedded store of `dataDir`, or the server set
+// with eng::Backend::SetServerUrl), driven by a client of its own that answers on each Pump.
+// The credential is the data directory's (made when missing) unless one is given.
+class Account {
  public:
-  explicit EmbeddedAccount(const std::string& dataDir);
-  // The player id (the account is created on first use).
+  explicit Account(const std::string& dataDir, std::optional<std::string> credential = std::nullopt);
   const std::string& playerId() const { return playerId_; }
-  // Sets the values; nullopt removes a key.
+  eng::BackendClient& client() { return *client_; }
+  // Each runs one request to its end and fails the test (throws) on an error answer.
   void Write(const std::map<std::string, std::optional<std::string>>& values);
   std::map<std::string, std::string> Read();
-  eng::BackendReply Call(eng::BackendOp op, eng::Json body);
+  void Statistics(const std::vector<eng::StatisticValue>& values);
+  void SetDisplayName(const std::string& name);
+  // Pumps until nothing is pending (at most `pumps` times).
+  void Settle(int pumps = 100);
 
  private:
-  std::unique_ptr<eng::BackendStore> store_;
-  std::string playerId_, ticket_;
+  std::shared_ptr<eng::BackendClient> client_;
+  std::string playerId_;
 };
 
 // While it lives, the game's AuthManager gets its backend clients from here: the configured

@@ -236,7 +236,7 @@ TEST(StartUp, AMergedRecordAboveVersion5SkipsTheTutorial) {
     eng::PlayerPrefs::SetInt("FirstPlay", 1);  // no "fs": a first start on this device
     PlayerBalanceNew cloud;
     cloud.v = c.cloudVersion;
-    kvtest::EmbeddedAccount(h.dataDir()).Write({{PlayerData::NEW_BALANCE, eng::ToJsonText(cloud)}});
+    kvtest::Account(h.dataDir()).Write({{PlayerData::NEW_BALANCE, eng::ToJsonText(cloud)}});
     ASSERT_TRUE(h.Start());
     EXPECT_TRUE(Core::FirstLaunch);
     if (c.tutorial) {

@@ -266,10 +266,12 @@ namespace {
 
 // One transaction that takes the write lock at once (so two writers never deadlock on an
 // upgrade); rolled back unless committed.
+// Writers of this process queue on `writers` (waiting on SQLite's busy handler instead would
+// sleep in steps and leave long tails under load); other processes still meet the busy timeout.
 class WriteTx {
  public:
   template <typename C>
-  explicit WriteTx(C& c) : db_(c.db) {
+  WriteTx(C& c, std::mutex& writers) : lock_(writers), db_(c.db) {
     c.Exec("BEGIN IMMEDIATE");
   }
   ~WriteTx() {
@@ -282,6 +284,7 @@ class WriteTx {
   }
 
  private:
+  std::unique_lock<std::mutex> lock_;
   sqlite3* db_;
   bool open_ = true;
 };
@@ -319,8 +322,8 @@ bool IsCredential(std::string_view s) {
 class Ops {
  public:
   Ops(sqlite3* db, std::unordered_map<const char*, sqlite3_stmt*>& cache, const StoreConfig& config,
-      const BackendCall& call)
-      : db_(db), cache_(cache), cfg_(config), call_(call), now_(call.nowTicks) {}
+      const BackendCall& call, std::mutex& writers)
+      : db_(db), cache_(cache), cfg_(config), call_(call), now_(call.nowTicks), writers_(writers) {}
 
   template <typename C>
   Json Run(C& conn) {
@@ -357,6 +360,7 @@ class Ops {
     if (expires <= now_) Refuse(be::kInvalidTicket, "the session has ended; log in again");
     constexpr int64_t kRefreshTicks = 36'000'000'000LL;  // one hour
     if (expires - now_ < cfg_.limits.sessionTicks - kRefreshTicks) {
+      std::lock_guard<std::mutex> lock(writers_);
       Stmt u = Q("UPDATE sessions SET expires = ?1 WHERE ticket_hash = ?2");
       u.Bind(1, now_ + cfg_.limits.sessionTicks).Bind(2, hash).Run();
     }
@@ -377,7 +381,7 @@ class Ops {
       country = code;
     }
     const std::string hash = Sha256Hex(credential);
-    WriteTx tx(conn);
+    WriteTx tx(conn, writers_);
     std::string player;
     bool created = false;
     {
@@ -457,7 +461,7 @@ class Ops {
         if (!k.is_string()) Refuse(be::kInvalidRequest, "\"keysToRemove\" must list strings");
         CheckKey(k.get<std::string>());
       }
-    WriteTx tx(conn);
+    WriteTx tx(conn, writers_);
     if (data) {
       for (auto it = data->begin(); it != data->end(); ++it) {
         if (it->is_null()) {
@@ -492,6 +496,7 @@ class Ops {
     if (name.empty() || name.size() > cfg_.limits.maxDisplayNameBytes || !IsCleanText(name))
       Refuse(be::kInvalidDisplayName, "a display name must be 1 to " + std::to_string(cfg_.limits.maxDisplayNameBytes) +
                                           " bytes of text without control characters");
+    std::lock_guard<std::mutex> lock(writers_);
     Q("UPDATE players SET display_name = ?1 WHERE id = ?2").Bind(1, name).Bind(2, player).Run();
     return {{"displayName", name}};
   }
@@ -530,7 +535,7 @@ class Ops {
         Refuse(be::kInvalidStatisticValue, "the value of \"" + name + "\" must be an integer from 0 to 2147483647");
       updates.push_back({rule, v->get<int64_t>()});
     }
-    WriteTx tx(conn);
+    WriteTx tx(conn, writers_);
     for (const Update& u : updates) {
       const int64_t period = StatPeriod(u.rule->reset, now_);
       std::optional<int64_t> old;
@@ -681,6 +686,7 @@ class Ops {
   const StoreConfig& cfg_;
   const BackendCall& call_;
   int64_t now_;
+  std::mutex& writers_;
 };
 
 }  // namespace
@@ -689,7 +695,7 @@ BackendReply BackendStore::Handle(const BackendCall& call) {
   try {
     Lease lease(*this);
     Connection& c = *lease;
-    Ops ops(c.db, c.statements, config_, call);
+    Ops ops(c.db, c.statements, config_, call, writeMu_);
     return BackendReply::Success(ops.Run(c));
   } catch (const Refused& r) {
     return BackendReply::Failure(r.code, r.message);

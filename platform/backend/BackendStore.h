@@ -85,6 +85,7 @@ class BackendStore {
   std::vector<std::unique_ptr<Connection>> idle_;
   std::unique_ptr<Connection> memoryConnection_;
   std::mutex memoryMu_;
+  std::mutex writeMu_;  // one writer of this process at a time
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
 #include "profile/ResetProcess.h"
+#include "services/TickStamp.h"
 
 namespace Kelvane {
 namespace {
@@ -264,23 +265,14 @@ bool AuthManager::processUserData(const eng::UserDataResult* result) {
 
 int64_t AuthManager::lastSaveDataOnServer() {
   if (!eng::PlayerPrefs::HasKey(kUploadStampKey)) setLastSaveDataOnServer(eng::Clock::UtcNowTicks());
-  int64_t ticks = 0;
-  if (!ParseInt(eng::PlayerPrefs::GetString(kUploadStampKey, ""), ticks)) return 0;
-  return ticks;
+  return TickStamp{kUploadStampKey}.Read().value_or(0);
 }
 
-void AuthManager::setLastSaveDataOnServer(int64_t ticks) {
-  eng::PlayerPrefs::SetString(kUploadStampKey, std::to_string(ticks));
-}
+void AuthManager::setLastSaveDataOnServer(int64_t ticks) { TickStamp{kUploadStampKey}.Write(ticks); }
 
 bool AuthManager::savedOnServer() {
-  const int64_t now = eng::Clock::UtcNowTicks();
-  int64_t stamp = lastSaveDataOnServer();
-  if (now < stamp) {
-    setLastSaveDataOnServer(now);
-    stamp = now;
-  }
-  return now - stamp < kUploadGateTicks;
+  const int64_t stamp = lastSaveDataOnServer();
+  return TickStamp{kUploadStampKey}.Age(stamp, eng::Clock::UtcNowTicks()) < kUploadGateTicks;
 }
 
 void AuthManager::setSavedOnServer(bool saved) {

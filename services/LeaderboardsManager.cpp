@@ -1,6 +1,5 @@
 #include "services/LeaderboardsManager.h"
 
-#include <charconv>
 #include <climits>
 
 #include "core/Core.h"
@@ -9,6 +8,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
 #include "services/AuthManager.h"
+#include "services/TickStamp.h"
 
 namespace Kelvane {
 namespace {
@@ -40,25 +40,13 @@ void LeaderboardsManager::setScoreMax(int v) { eng::PlayerPrefs::SetInt(kScoreMa
 int LeaderboardsManager::gamesPlayed() const { return eng::PlayerPrefs::GetInt(kGamesPlayedKey, 0); }
 void LeaderboardsManager::setGamesPlayed(int v) { eng::PlayerPrefs::SetInt(kGamesPlayedKey, v); }
 
-int64_t LeaderboardsManager::lastSaveDataOnServer() const {
-  const std::string s = eng::PlayerPrefs::GetString(kUploadStampKey, "");
-  int64_t ticks = 0;
-  auto r = std::from_chars(s.data(), s.data() + s.size(), ticks);
-  return (r.ec == std::errc() && r.ptr == s.data() + s.size() && !s.empty()) ? ticks : 0;
-}
+int64_t LeaderboardsManager::lastSaveDataOnServer() const { return TickStamp{kUploadStampKey}.Read().value_or(0); }
 
-void LeaderboardsManager::setLastSaveDataOnServer(int64_t ticks) {
-  eng::PlayerPrefs::SetString(kUploadStampKey, std::to_string(ticks));
-}
+void LeaderboardsManager::setLastSaveDataOnServer(int64_t ticks) { TickStamp{kUploadStampKey}.Write(ticks); }
 
 bool LeaderboardsManager::savedOnServer() {
-  const int64_t now = eng::Clock::UtcNowTicks();
-  int64_t stamp = lastSaveDataOnServer();
-  if (now < stamp) {
-    setLastSaveDataOnServer(now);
-    stamp = now;
-  }
-  return static_cast<float>(now - stamp) < static_cast<float>(kUploadGateTicks);
+  const int64_t age = TickStamp{kUploadStampKey}.Age(lastSaveDataOnServer(), eng::Clock::UtcNowTicks());
+  return static_cast<float>(age) < static_cast<float>(kUploadGateTicks);
 }
 
 void LeaderboardsManager::setSavedOnServer(bool saved) {

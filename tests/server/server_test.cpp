@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <set>
 #include <thread>
 
 #include "harness/BackendTestSupport.h"
@@ -15,6 +16,7 @@ class ServerHttp : public ::testing::Test {
   httplib::Client Http() {
     httplib::Client c("127.0.0.1", srv_.server().port());
     c.set_read_timeout(5, 0);
+    c.set_tcp_nodelay(true);
     return c;
   }
   // POST /api/<op>; the status and the JSON answer.
@@ -72,18 +74,29 @@ TEST_F(ServerHttp, RefusesWhatTheStoreMustNotTake) {
 }
 
 TEST_F(ServerHttp, ManyPlayersAtOnceEachGetTheirOwnAccount) {
-  constexpr int kPlayers = 24;
+  // Four connections at once (one per server thread), six players on each.
+  constexpr int kThreads = 4, kPlayers = 24;
   std::vector<std::string> ids(kPlayers);
   std::vector<std::thread> threads;
-  for (int i = 0; i < kPlayers; ++i)
-    threads.emplace_back([&, i] {
-      std::string cred(64, 'a');
-      cred.replace(0, std::to_string(i).size(), std::to_string(i));
-      auto [status, j] = Post("login", Json{{"credential", cred}, {"createAccount", true}}.dump());
-      if (status != 200) return;
-      const std::string t = j["ticket"];
-      Post("updateStatistics", Json{{"statistics", {{{"name", "Kills"}, {"value", i}}}}}.dump(), t);
-      ids[i] = j["playerId"];
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      httplib::Client http = Http();
+      http.set_keep_alive(true);
+      auto post = [&](const char* op, const Json& body, const std::string& ticket) {
+        httplib::Headers h;
+        if (!ticket.empty()) h.emplace("Authorization", "Bearer " + ticket);
+        auto r = http.Post(op, h, body.dump(), "application/json");
+        auto j = r && r->status == 200 ? eng::JsonParse(r->body) : std::nullopt;
+        return j ? *j : Json();
+      };
+      for (int i = t; i < kPlayers; i += kThreads) {
+        std::string cred(64, 'a');
+        cred.replace(0, std::to_string(i).size(), std::to_string(i));
+        Json login = post("/api/login", {{"credential", cred}, {"createAccount", true}}, "");
+        if (!login.contains("ticket")) continue;
+        post("/api/updateStatistics", {{"statistics", {{{"name", "Kills"}, {"value", i}}}}}, login["ticket"]);
+        ids[i] = login["playerId"];
+      }
     });
   for (auto& t : threads) t.join();
   std::set<std::string> unique(ids.begin(), ids.end());

@@ -3,12 +3,15 @@
 // record, the twelve statistics, a top-20 board and the own row), spread over client threads
 // that keep one connection each. Reported: requests per second and the latency percentiles.
 // The store starts empty and lives in a temporary folder; the run stops by itself.
+// KV_BENCH_VERBOSE=1 prints each failed request.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -89,7 +92,7 @@ void BM_ServerSessions(benchmark::State& state) {
           auto r = http.Post((std::string("/api/") + op).c_str(), h, body.dump(), "application/json");
           perThread[t].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
           if (!r || r->status != 200) {
-            if (getenv("KV_BENCH_VERBOSE")) fprintf(stderr, "%s: %d %s\n", op, r ? r->status : -1, r ? r->body.c_str() : httplib::to_string(r.error()).c_str());
+            if (std::getenv("KV_BENCH_VERBOSE")) std::fprintf(stderr, "%s: %d %s\n", op, r ? r->status : -1, r ? r->body.c_str() : httplib::to_string(r.error()).c_str());
             ++failures;
             return Json();
           }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/net/HttpClient.h"
+
 namespace app {
 namespace {
 bool toDouble(const std::string& s, double& out) {
@@ -36,7 +38,8 @@ std::string Usage() {
          "                            http:// to the loopback host)\n"
          "  --time-ca FILE            PEM file of the authorities trusted for the time server\n"
          "  --time-check              run the network-date check at start and log its answers\n"
-         "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n";
+         "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n"
+         "  --backend URL             use the game's server at URL (default: the embedded one)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -100,6 +103,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto mode = eng::sdk::ParseAdsMode(v);
       if (!mode) return bad("--ads");
       o.ads = *mode;
+    } else if (a == "--backend") {
+      if (!need(i, o.backendUrl)) return std::nullopt;
+      if (!eng::HttpClient::IsUrlAllowed(o.backendUrl, error)) return bad("--backend");
     } else {
       *error = "unknown option " + a;
       return std::nullopt;

@@ -26,6 +26,7 @@ struct Options {
   std::string timeCa;   // PEM file of the authorities trusted for the time server
   bool timeCheck = false;  // run the network-date check once at start and log its answers (developer use)
   eng::sdk::AdsMode ads = eng::sdk::AdsMode::AutoReward;  // how the simulated publisher SDK answers
+  std::string backendUrl;  // the game's server; empty: the embedded back end
   bool help = false;
 };
 

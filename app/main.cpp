@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "bridge/PelkTimeUtils.h"
 #include "platform/audio/SdlMixerBackend.h"
+#include "platform/backend/Backend.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     PelkTimeUtils::SetTimeServer(url, opt->timeCa);
   }
   if (!opt->dataDir.empty()) eng::Device::SetDataDir(opt->dataDir);
+  eng::Backend::SetServerUrl(opt->backendUrl);
   eng::Resources::SetRoot(opt->assets.empty() ? eng::Resources::FindDefaultRoot() : opt->assets);
   if (!eng::PlayerPrefs::Open(eng::Device::DataDir()))
     eng::Log::Error("game: the preferences store could not be opened; settings will not be kept");
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
       opt->headless = true;
     }
   }
+
+  // A headless run steps a fixed frame time: backend answers come on the next frame.
+  eng::Backend::SetWaitForAnswers(opt->headless);
 
   eng::EngineConfig cfg;
   cfg.seed = opt->seed;

@@ -288,7 +288,7 @@ void Core::onAuthComplete(bool success) {
 void Core::checkOldFields() {
   // Only with a logged-in backend client whose record still held legacy keys.
   if (!AuthManager::IsClientLoggedIn() || !Auth || !Auth->NeedMigrationUpdate) return;
-  eng::Log::Info("Old fields removal requested");
+  Auth->RemoveLegacyFields();
 }
 
 // ---- K. debounced save ---------------------------------------------------------------------

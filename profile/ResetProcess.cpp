@@ -18,13 +18,9 @@ eng::Routine ResetProcess::ResetRoutine() {
   // Shared with the backend's answer, which may come after this component is gone.
   auto wait = std::make_shared<bool>(true);
   if (AuthManager::IsClientLoggedIn() && RemoveBackendKeys) {
-    if (auto dict = player.GetDict(); dict && !dict->empty()) {
-      std::vector<std::string> keys;
-      for (const auto& [key, value] : *dict) keys.push_back(key);
-      RemoveBackendKeys(keys, [wait] { *wait = false; });
-    } else {
-      *wait = false;
-    }
+    // Every key of the record, listed as changed or not: otherwise the next start's merge
+    // would bring back a cloud copy the reset meant to drop.
+    RemoveBackendKeys(AuthManager::RecordKeys(), [wait] { *wait = false; });
   } else {
     *wait = false;
   }

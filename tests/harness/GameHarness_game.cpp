@@ -1,4 +1,5 @@
 #include "harness/GameHarness.h"
+#include "platform/backend/Backend.h"
 #include "platform/device/Device.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/resources/Resources.h"
@@ -15,6 +16,7 @@ GameHarness::GameHarness(HarnessOptions opt) : EngineHarness(opt) {
   eng::PlayerPrefs::Open(dataDir());
   eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
   eng::Resources::ClearCache();
+  eng::Backend::SetWaitForAnswers(true);  // answers on the next frame, however fast the frames run
   Kelvane::InstallGameSystems();
 }
 

@@ -4,6 +4,7 @@
 #include "core/Core.h"
 #include "core/GlobalEvents.h"
 #include "core/ScenesLoader.h"
+#include "harness/BackendTestSupport.h"
 #include "harness/GameHarness.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
@@ -53,6 +54,7 @@ TEST(StartUp, FirstStartShowsPrivacyAfterOneSecondAndEndsInTheTutorial) {
 
 TEST(StartUp, SecondStartSkipsThePanelsAndAFailedLoginStillReachesTheLobby) {
   GameHarness h;
+  kvtest::ClientSwitches failingLogin([](eng::BackendClient& c) { c.SetFault(eng::BackendOp::Login, eng::BackendFault::Error); });
   eng::PlayerPrefs::SetInt("fs", 1);
   eng::PlayerPrefs::SetInt("FirstPlay", 1);
   ASSERT_TRUE(h.Start());
@@ -212,17 +214,18 @@ TEST(Prefs, DeleteAllPlayerPrefsClearsTheListedKeys) {
 }
 
 TEST(StartUp, AMergedRecordAboveVersion5SkipsTheTutorial) {
+  // The merge takes a newer cloud copy and then counts one change, so a copy of version 5
+  // ends at 6 (lobby) and one of version 4 at 5 (tutorial).
   struct Case {
-    int64_t mergedVersion;
+    int64_t cloudVersion;
     bool tutorial;
   };
-  for (Case c : {Case{6, false}, Case{5, true}}) {
+  for (Case c : {Case{5, false}, Case{4, true}}) {
     GameHarness h;
     eng::PlayerPrefs::SetInt("FirstPlay", 1);  // no "fs": a first start on this device
-    AuthManager::LoginOverride = [c] {
-      Core::Player.SetVersionNew(c.mergedVersion);  // what the backend merge brings
-      return true;
-    };
+    PlayerBalanceNew cloud;
+    cloud.v = c.cloudVersion;
+    kvtest::Account(h.dataDir()).Write({{PlayerData::NEW_BALANCE, eng::ToJsonText(cloud)}});
     ASSERT_TRUE(h.Start());
     EXPECT_TRUE(Core::FirstLaunch);
     if (c.tutorial) {
@@ -232,6 +235,5 @@ TEST(StartUp, AMergedRecordAboveVersion5SkipsTheTutorial) {
       EXPECT_FALSE(Core::FirstLaunch);
     }
     EXPECT_TRUE(Core::connectedPlayfab);
-    AuthManager::LoginOverride = nullptr;
   }
 }

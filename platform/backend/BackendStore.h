@@ -1,0 +1,91 @@
+#pragma once
+// The backend's store: accounts, sessions, per-player user data, statistics and leaderboards in
+// one SQLite file (WAL journal). The embedded back end runs it inside the game on a worker
+// thread; the server runs it behind its HTTP front on a pool of threads.
+//
+// - Accounts are found by the SHA-256 of a per-install credential; a login opens a session
+//   whose random ticket (only its SHA-256 is stored) must come with every other request. A
+//   session ends after `sessionTicks` without use.
+// - User data values are opaque strings, at most `maxValueBytes` each and `maxKeysPerPlayer`
+//   keys per player; a null value or a key in the removal list deletes the key. One request
+//   is applied whole or not at all.
+// - Statistics: only the names of the title's table, integer values from 0 to 2^31-1. Each is
+//   summed, maximised or replaced per its rule; daily ones start again at 00:00 UTC, weekly
+//   ones on Monday 00:00 UTC (an old period's value is not shown and is replaced by the next
+//   update).
+// - Boards list value descending, then the earlier change first, then the player id.
+// - Country codes are kept only when they are two letters (stored upper case).
+// Every value reaches SQLite as a bound parameter.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend/BackendTypes.h"
+
+namespace eng {
+
+enum class StatAggregation { Sum, Max, Last };
+enum class StatReset { Never, Daily, Weekly };
+
+struct StatisticRule {
+  std::string name;
+  StatAggregation aggregation = StatAggregation::Last;
+  StatReset reset = StatReset::Never;
+};
+
+struct StoreLimits {
+  size_t maxValueBytes = 32 * 1024;
+  size_t maxKeysPerPlayer = 64;
+  size_t maxKeyBytes = 64;
+  size_t maxDisplayNameBytes = 100;
+  int maxLeaderboardResults = 100;
+  int64_t sessionTicks = 7 * 864'000'000'000LL;  // a week without use
+};
+
+struct StoreConfig {
+  std::vector<StatisticRule> statistics;  // empty: the game's twelve (GameStatisticRules)
+  StoreLimits limits;
+};
+
+// The game's statistics and how the backend combines them.
+const std::vector<StatisticRule>& GameStatisticRules();
+
+// The period a value of `reset` belongs to at `nowTicks` (0 for Never; the day or the
+// Monday-based week, counted from 0001-01-01, plus 1).
+int64_t StatPeriod(StatReset reset, int64_t nowTicks);
+
+class BackendStore {
+ public:
+  ~BackendStore();
+  BackendStore(const BackendStore&) = delete;
+  BackendStore& operator=(const BackendStore&) = delete;
+
+  // Opens (creating when missing) the store at `path` (":memory:" for a store that is not kept;
+  // such a store allows a single connection). nullptr with `error` when it cannot.
+  static std::unique_ptr<BackendStore> Open(const std::string& path, StoreConfig config, std::string* error);
+
+  // Runs one request. Safe to call from several threads at once (each call uses a connection
+  // of its own).
+  BackendReply Handle(const BackendCall& call);
+
+  const StoreConfig& config() const { return config_; }
+
+ private:
+  struct Connection;
+  class Lease;
+  BackendStore() = default;
+  std::unique_ptr<Connection> OpenConnection(std::string* error);
+
+  std::string path_;
+  StoreConfig config_;
+  bool memory_ = false;
+  std::mutex mu_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  std::unique_ptr<Connection> memoryConnection_;
+  std::mutex memoryMu_;
+  std::mutex writeMu_;  // one writer of this process at a time
+};
+
+}  // namespace eng

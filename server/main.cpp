@@ -1,0 +1,77 @@
+// The game's backend server: accounts, cloud copies of the player record, statistics and
+// leaderboards for many players, over HTTP(S) with JSON. Runs until interrupted.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/BackendServer.h"
+
+namespace {
+std::atomic<bool> gStop{false};
+void OnSignal(int) { gStop = true; }
+
+const char* kUsage =
+    "usage: kelvane-server [options]\n"
+    "  --host ADDR     address to listen on (default 127.0.0.1)\n"
+    "  --port N        port (default 8765; 0 picks a free one)\n"
+    "  --store FILE    the SQLite store (default kelvane-server.sqlite)\n"
+    "  --threads N     request threads (default 8)\n"
+    "  --tls-cert FILE --tls-key FILE   serve HTTPS\n";
+
+bool ToInt(const std::string& s, int lo, int hi, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  Kelvane::ServerOptions opt;
+  opt.port = 8765;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    bool ok = true;
+    if (a == "--host") ok = value(opt.host);
+    else if (a == "--port") ok = value(v) && ToInt(v, 0, 65535, opt.port);
+    else if (a == "--store") ok = value(opt.storePath);
+    else if (a == "--threads") ok = value(v) && ToInt(v, 1, 512, opt.threads);
+    else if (a == "--tls-cert") ok = value(opt.certFile);
+    else if (a == "--tls-key") ok = value(opt.keyFile);
+    else if (a == "--help" || a == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    } else ok = false;
+    if (!ok) {
+      std::fprintf(stderr, "kelvane-server: bad option %s\n%s", a.c_str(), kUsage);
+      return 2;
+    }
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::string error;
+  auto server = Kelvane::BackendServer::Start(opt, &error);
+  if (!server) {
+    std::fprintf(stderr, "kelvane-server: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("kelvane-server: listening on %s (store %s)\n", server->url().c_str(), opt.storePath.c_str());
+  std::fflush(stdout);
+  while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  server->Stop();
+  std::printf("kelvane-server: stopped\n");
+  return 0;
+}

@@ -304,7 +304,7 @@ struct FontState {
   bool disabled = false;
   bool told = false;
   TTF_Font* font = nullptr;
-  std::map<std::u32string, Master> masters;
+  std::map<std::u32string, std::shared_ptr<const Master>> masters;
 };
 FontState& Fonts() {
   static FontState s;
@@ -336,10 +336,11 @@ bool OpenFont(FontState& f) {
   return ok;
 }
 
-// The render of one emoji sequence, or null when the font lacks it.
-const Master* GetMaster(FontState& f, const std::u32string& glyphs) {
+// The render of one emoji sequence, or null when the font lacks it. Shared, so that a render in
+// use stays valid when the cache is emptied.
+std::shared_ptr<const Master> GetMaster(FontState& f, const std::u32string& glyphs) {
   auto it = f.masters.find(glyphs);
-  if (it != f.masters.end()) return &it->second;
+  if (it != f.masters.end()) return it->second;
   if (!TTF_GlyphIsProvided32(f.font, static_cast<Uint32>(glyphs[0]))) return nullptr;
   std::string utf8;
   for (char32_t cp : glyphs) AppendUtf8(utf8, cp);
@@ -348,7 +349,8 @@ const Master* GetMaster(FontState& f, const std::u32string& glyphs) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(s);
   if (!rgba) return nullptr;
-  Master m;
+  auto made = std::make_shared<Master>();
+  Master& m = *made;
   m.w = rgba->w;
   m.h = rgba->h;
   m.px.resize(static_cast<size_t>(m.w) * static_cast<size_t>(m.h) * 4);
@@ -375,7 +377,8 @@ const Master* GetMaster(FontState& f, const std::u32string& glyphs) {
   SDL_FreeSurface(rgba);
   if (m.x1 <= m.x0 || m.y1 <= m.y0) return nullptr;  // nothing visible: not a picture
   if (f.masters.size() >= kMasterCacheLimit) f.masters.clear();
-  return &f.masters.emplace(glyphs, std::move(m)).first->second;
+  f.masters.emplace(glyphs, made);
+  return made;
 }
 
 // A picture being built: premultiplied RGBA floats.
@@ -524,9 +527,9 @@ SDL_Surface* RasterizePicture(const EmojiPicture& picture, int width, int height
   if (!OpenFont(f)) return nullptr;
   width = std::clamp(width, 1, kMaxRaster);
   height = std::clamp(height, 1, kMaxRaster);
-  const Master* glyph = picture.glyphs.empty() ? nullptr : GetMaster(f, picture.glyphs);
+  std::shared_ptr<const Master> glyph = picture.glyphs.empty() ? nullptr : GetMaster(f, picture.glyphs);
   if (!picture.glyphs.empty() && !glyph) return nullptr;
-  const Master* badge = picture.badge.empty() ? nullptr : GetMaster(f, picture.badge);
+  std::shared_ptr<const Master> badge = picture.badge.empty() ? nullptr : GetMaster(f, picture.badge);
   if (!picture.badge.empty() && !badge) return nullptr;
 
   Canvas cv(width, height);

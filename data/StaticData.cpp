@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "platform/engine/Log.h"
+#include "platform/ui/Emoji.h"
+#include "platform/ui/Sprites.h"
 
 namespace Kelvane {
 
@@ -55,6 +57,46 @@ std::vector<std::string> AllTemplateNames(const GameData& gameData, const Weapon
 }
 
 }  // namespace DataTemplates
+
+namespace DataSprites {
+
+std::vector<std::string> AllSpriteNames(const GameData& gameData, const WeaponsData& weapons,
+                                        const GameSettings& settings) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  auto add = [&](const std::string& name) {
+    if (!name.empty() && seen.insert(name).second) names.push_back(name);
+  };
+  const UIIcons& i = settings.Icons;
+  for (const std::string* s : {&i.SoftMoneySmall, &i.SoftMoneyBig, &i.HardMoneySmall, &i.HardMoneyBig, &i.Key1Icon,
+                               &i.Key2Icon, &i.Energy, &i.MedkitBig, &i.ChestClosed, &i.ChestOpened, &i.q1Bg, &i.q2Bg,
+                               &i.q3Bg, &i.q4Bg, &i.q5Bg})
+    add(*s);
+  for (const std::string& s : i.leaguesBg) add(s);
+  add(i.EmptyInventoryCell);
+  for (const QuestIconData& q : i.QuestIcons) add(q.icon);
+  for (const WorldIconData& w : i.WorldsIcons) add(w.icon);
+  for (const SkinData& s : gameData.Skins) add(s.icon);
+  for (const PlayerIconData& p : gameData.PlayerIcons) add(p.sprite);
+  for (const WeaponView& v : weapons.Views) add(v.icon);
+  for (const std::string& s : gameData.BulletTypes.bulletTypeSprites) add(s);
+  for (const std::string& s : gameData.WeaponAbilities.abilitiesSprites) add(s);
+  add(gameData.Equip.defaultArmor.icon);
+  add(gameData.Equip.defaultArmor.bg);
+  for (const EquipItemData& e : gameData.Equip.items) {
+    add(e.icon);
+    add(e.bg);
+  }
+  add(gameData.Perks.DefaultPerk.icon);
+  add(gameData.Perks.DefaultPerk.bg);
+  for (const PerkData& p : gameData.Perks.Perks) {
+    add(p.icon);
+    add(p.bg);
+  }
+  return names;
+}
+
+}  // namespace DataSprites
 
 namespace ContentRules {
 
@@ -504,13 +546,32 @@ std::vector<std::string> Validate(const GameData& gameData, const WeaponsData& w
   return Checker(gameData, weapons, settings, sceneExists).Run();
 }
 
+std::vector<std::string> SpritesWithoutPicture(const GameData& gameData, const WeaponsData& weapons,
+                                               const GameSettings& settings,
+                                               const std::function<bool(const std::string&)>& hasPicture) {
+  std::vector<std::string> missing;
+  for (const std::string& name : DataSprites::AllSpriteNames(gameData, weapons, settings))
+    if (hasPicture ? !hasPicture(name) : !eng::SpriteHasPicture(name)) missing.push_back(name);
+  return missing;
+}
+
 void ValidateOrStop(const GameData& gameData, const WeaponsData& weapons, const GameSettings& settings,
                     const SceneCheck& sceneExists) {
   std::vector<std::string> problems = Validate(gameData, weapons, settings, sceneExists);
-  if (problems.empty()) return;
-  std::string message = "Static data break their rules:";
-  for (const std::string& p : problems) message += "\n  " + p;
-  eng::Log::Fatal(message);
+  if (!problems.empty()) {
+    std::string message = "Static data break their rules:";
+    for (const std::string& p : problems) message += "\n  " + p;
+    eng::Log::Fatal(message);
+  }
+  // Without the colour emoji font every sprite is a placeholder: the font check says so in the
+  // log, once, at start-up rather than at the first picture drawn.
+  eng::EmojiFont::Available();
+  std::vector<std::string> missing = SpritesWithoutPicture(gameData, weapons, settings);
+  if (missing.empty()) return;
+  std::string message = "content: " + std::to_string(missing.size()) +
+                        " sprites have no picture and are drawn as placeholders:";
+  for (const std::string& name : missing) message += " " + name;
+  eng::Log::Warning(message);
 }
 
 }  // namespace ContentRules

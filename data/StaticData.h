@@ -1,6 +1,7 @@
 #pragma once
 // The whole static data set as start-up builds it, the names of every object template the data
 // refer to, and the content rules that the shipped data must keep.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ std::vector<std::string> AllTemplateNames(const GameData& gameData, const Weapon
                                           const GameSettings& settings);
 }  // namespace DataTemplates
 
+namespace DataSprites {
+// Every sprite name the data use, each once, in a fixed order: money, keys, energy, medkit,
+// chests, quality and league backgrounds, the empty cell, quest and world icons, skins, player
+// icons, weapons, throw patterns, weapon abilities, armour and rings, perks.
+std::vector<std::string> AllSpriteNames(const GameData& gameData, const WeaponsData& weapons,
+                                        const GameSettings& settings);
+}  // namespace DataSprites
+
 namespace ContentRules {
 // Scene names the shipped campaign may use.
 const std::vector<std::string>& KnownSceneNames();
@@ -46,7 +55,15 @@ const std::vector<std::string>& KnownSceneNames();
 std::vector<std::string> Validate(const GameData& gameData, const WeaponsData& weapons, const GameSettings& settings,
                                   const SceneCheck& sceneExists = {});
 
-// Validate, and stop start-up with every problem listed when there is any.
+// The sprite names of the data that have no art of their own (no PNG file and no entry in the
+// picture table, eng::SpriteHasPicture by default): they are drawn as generated placeholders.
+// A warning for the content, never a stop.
+std::vector<std::string> SpritesWithoutPicture(const GameData& gameData, const WeaponsData& weapons,
+                                               const GameSettings& settings,
+                                               const std::function<bool(const std::string&)>& hasPicture = {});
+
+// Validate, and stop start-up with every problem listed when there is any; then a warning line
+// names the sprites without a picture, if any, and one says so when the emoji font is missing.
 void ValidateOrStop(const GameData& gameData, const WeaponsData& weapons, const GameSettings& settings,
                     const SceneCheck& sceneExists = {});
 }  // namespace ContentRules

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/render/PngArea.h"
+#include "platform/render/PictureTextures.h"
 #include "platform/ui/Sprites.h"
 
 namespace eng {
@@ -58,8 +59,10 @@ struct SdlRenderer::Impl {
   std::string queuedShot;
   std::unordered_map<std::string, Tex> sprites;
   std::unordered_map<std::string, Tex> texts;
+  PictureTextures pictures;
 
   ~Impl() {
+    pictures.Clear();
     for (auto& [k, t] : sprites)
       if (t.tex) SDL_DestroyTexture(t.tex);
     for (auto& [k, t] : texts)
@@ -147,9 +150,15 @@ struct SdlRenderer::Impl {
 
   Tex* Sprite(const std::string& name) {
     auto it = sprites.find(name);
-    if (it != sprites.end()) return it->second.tex ? &it->second : nullptr;
+    if (it != sprites.end()) return it->second.tex || it->second.info.picture ? &it->second : nullptr;
     Tex t;
     t.info = FindSprite(name);
+    // A picture has no texture of its own: DrawSprite takes it at the size drawn.
+    if (t.info.picture) {
+      t.w = t.info.width;
+      t.h = t.info.height;
+      return &(sprites[name] = t);
+    }
     SDL_Surface* s = nullptr;
     if (!t.info.placeholder && InitImages()) {
       s = IMG_Load(t.info.file.c_str());
@@ -167,6 +176,19 @@ struct SdlRenderer::Impl {
     }
     auto& slot = sprites[name] = t;
     return slot.tex ? &slot : nullptr;
+  }
+
+  // A picture that cannot be drawn is its placeholder from then on.
+  Tex* ToPlaceholder(Tex& t) {
+    t.info.picture = false;
+    t.info.placeholder = true;
+    if (SDL_Surface* s = MakePlaceholder(t.info)) {
+      t.w = s->w;
+      t.h = s->h;
+      t.tex = FromSurface(s);
+      SDL_FreeSurface(s);
+    }
+    return t.tex ? &t : nullptr;
   }
 
   Tex* Text(int face, int px, const std::string& utf8) {
@@ -412,6 +434,7 @@ void SdlRenderer::Resize(int width, int height) {
     return;
   }
   // Textures belong to the old renderer.
+  m.pictures.Clear();
   for (auto& [k, t] : m.sprites)
     if (t.tex) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : m.texts)
@@ -441,6 +464,7 @@ void SdlRenderer::BeginFrame(Color clear) {
 
 void SdlRenderer::EndFrame() {
   Impl& m = *impl_;
+  m.pictures.EndFrame();
   for (auto it = m.texts.begin(); it != m.texts.end();) {
     if (m.frame - it->second.lastFrame > kTextKeepFrames) {
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
@@ -509,6 +533,18 @@ void SdlRenderer::DrawSprite(const Rect& rect, const SpriteDraw& s) {
       r.y += (r.height - h) / 2;
       r.height = h;
     }
+  }
+  Tex sized;
+  if (t && t->info.picture) {
+    // Simple and filled images take the picture at the size drawn; sliced and tiled ones at
+    // its nominal size (it has no borders to slice).
+    bool fit = s.type == ImageType::Simple || s.type == ImageType::Filled;
+    PictureTextures::Sized p = m.pictures.Get(m.ren, s.sprite, fit ? r.width : static_cast<float>(t->w),
+                                              fit ? r.height : static_cast<float>(t->h));
+    sized.tex = p.tex;
+    sized.w = p.w;
+    sized.h = p.h;
+    t = p.tex ? &sized : m.ToPlaceholder(*t);
   }
   if (s.type == ImageType::Filled) {
     m.SetColor(s.color);
@@ -653,5 +689,6 @@ Color SdlRenderer::ReadPixel(int x, int y) {
 
 size_t SdlRenderer::CachedSpriteCount() const { return impl_->sprites.size(); }
 size_t SdlRenderer::CachedTextCount() const { return impl_->texts.size(); }
+size_t SdlRenderer::CachedPictureCount() const { return impl_->pictures.size(); }
 
 }  // namespace eng

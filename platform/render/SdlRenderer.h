@@ -1,7 +1,8 @@
 #pragma once
 // The SDL back end of the renderer seam: a resizable window, or an offscreen software surface
 // whose frames can be written as PNG files. Sprites come from the sprite lookup
-// (platform/ui/Sprites.h); names without a file are drawn as generated placeholders.
+// (platform/ui/Sprites.h); names without a file are drawn as their emoji pictures at the size
+// drawn (PictureTextures.h), or as generated placeholders.
 #include <memory>
 #include <string>
 
@@ -52,6 +53,8 @@ class SdlRenderer final : public IRenderer {
   // Cached textures (sprites, text runs), for tests of the caches.
   size_t CachedSpriteCount() const;
   size_t CachedTextCount() const;
+  // Picture textures held, one per sprite and raster size (PictureTextures.h).
+  size_t CachedPictureCount() const;
 
   struct Impl;
 

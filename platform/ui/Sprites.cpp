@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/resources/Resources.h"
+#include "platform/ui/Emoji.h"
 
 namespace eng {
 namespace {
@@ -16,6 +18,15 @@ std::mutex& Mu() {
 SpriteResolver& Resolver() {
   static SpriteResolver r;
   return r;
+}
+
+// A PNG file for the name, looked for without the resources layer's "not found" warning (a
+// name with a picture is not missing).
+bool HasPngFile(std::string_view name) {
+  std::string file(name);
+  if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0) file += ".png";
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(Resources::Root()) / "Sprites" / file, ec);
 }
 }  // namespace
 
@@ -35,6 +46,12 @@ SpriteInfo FindSprite(std::string_view name) {
   info.name = std::string(name);
   info.width = info.height = kPlaceholderSpriteSize;
   if (!IsSafeAssetName(name)) return info;
+  bool hasPicture = FindSpritePicture(name) && !HasPngFile(name);
+  if (hasPicture && EmojiFont::Available()) {
+    info.picture = true;
+    info.placeholder = false;
+    return info;
+  }
   const Sprite& s = Resources::GetSprite(name);
   if (!s.placeholder && !s.file.empty()) {
     info.file = s.file;
@@ -43,6 +60,13 @@ SpriteInfo FindSprite(std::string_view name) {
     info.placeholder = false;
   }
   return info;
+}
+
+bool SpriteHasPicture(std::string_view name) {
+  if (!IsSafeAssetName(name)) return false;
+  if (FindSpritePicture(name)) return true;
+  const Sprite& s = Resources::GetSprite(name);
+  return !s.placeholder && !s.file.empty();
 }
 
 Color PlaceholderColor(std::string_view name) {

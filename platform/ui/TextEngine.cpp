@@ -141,7 +141,15 @@ const FaceWanted kWanted[] = {
     {{"Loma", "Garuda", "Kinnari", "Norasi", "Tlwg Typo"}},
 };
 
-std::string FindFace(const char* family) {
+bool IsCombining(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) ||
+         (cp >= 0x0E47 && cp <= 0x0E4E) || (cp >= 0x20D0 && cp <= 0x20FF) || cp == 0x200D ||
+         (cp >= 0xFE00 && cp <= 0xFE0F);
+}
+
+}  // namespace
+
+std::string FindFontFile(const char* family) {
   std::string found;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (!pat) return found;
@@ -164,14 +172,6 @@ std::string FindFace(const char* family) {
   FcPatternDestroy(pat);
   return found;
 }
-
-bool IsCombining(char32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) || cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) ||
-         (cp >= 0x0E47 && cp <= 0x0E4E) || (cp >= 0x20D0 && cp <= 0x20FF) || cp == 0x200D ||
-         (cp >= 0xFE00 && cp <= 0xFE0F);
-}
-
-}  // namespace
 
 struct FontLibrary::Impl {
   bool loaded = false;
@@ -210,7 +210,7 @@ void FontLibrary::EnsureLoaded() {
   }
   for (const FaceWanted& w : kWanted) {
     for (const char* fam : w.families) {
-      std::string file = FindFace(fam);
+      std::string file = FindFontFile(fam);
       if (!file.empty()) {
         impl_->files.push_back(file);
         break;

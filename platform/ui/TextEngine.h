@@ -44,6 +44,10 @@ struct ColoredSpan {
 // literal text, an unmatched `</color>` too. With `markup` off the whole text is literal.
 std::vector<ColoredSpan> ParseColorMarkup(std::string_view text, bool markup, Color base);
 
+// The file of an installed font family found through fontconfig (the caller holds FcInit);
+// empty when fontconfig has no face of exactly that family.
+std::string FindFontFile(const char* family);
+
 // The faces the interface draws with.
 class FontLibrary {
  public:

@@ -124,6 +124,46 @@ TEST_F(ShippedContentTest, TemplateNamesCoverEveryReference) {
   EXPECT_EQ(std::count(names.begin(), names.end(), ""), 0);
 }
 
+TEST_F(ShippedContentTest, SpritesWithoutAPictureAreAWarningNotAStop) {
+  const GameData& g = *shipped->gameData;
+  const WeaponsData& w = *shipped->weaponsData;
+  const GameSettings& s = *shipped->gameSettings;
+  const auto names = DataSprites::AllSpriteNames(g, w, s);
+  auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+  const UIIcons& i = s.Icons;
+  for (const std::string* n :
+       {&i.SoftMoneySmall, &i.HardMoneyBig, &i.Key2Icon, &i.Energy, &i.MedkitBig, &i.ChestOpened, &i.q5Bg,
+        &i.leaguesBg.back(), &i.EmptyInventoryCell, &i.QuestIcons.back().icon, &i.WorldsIcons.back().icon,
+        &g.Skins.back().icon, &g.PlayerIcons.back().sprite, &w.Views.back().icon,
+        &g.BulletTypes.bulletTypeSprites.back(), &g.WeaponAbilities.abilitiesSprites.back(),
+        &g.Equip.items.back().icon, &g.Equip.items.back().bg, &g.Perks.Perks.back().icon, &g.Perks.Perks.back().bg})
+    EXPECT_TRUE(has(*n)) << *n;
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "each name once";
+  EXPECT_EQ(std::count(names.begin(), names.end(), ""), 0);
+
+  std::string oldRoot = eng::Resources::Root();
+  // The shipped picture table covers every sprite of the data.
+  eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
+  EXPECT_EQ(joined(ContentRules::SpritesWithoutPicture(g, w, s)), "");
+  // The names without a picture, in the data's order.
+  auto missing = ContentRules::SpritesWithoutPicture(
+      g, w, s, [](const std::string& n) { return n != "perk_none" && n != "coin_small"; });
+  EXPECT_EQ(missing, (std::vector<std::string>{"coin_small", "perk_none"}));
+  // Without any table: one warning line, and start-up goes on.
+  eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets/Data");
+  {
+    eng::LogCapture log;
+    EXPECT_NO_THROW(ContentRules::ValidateOrStop(g, w, s, knownScene));
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, " sprites have no picture and are drawn as placeholders: "
+                                                     "coin_small coin_big gem_small"))
+        << log.Text();
+    EXPECT_EQ(log.Count("have no picture"), 1);
+  }
+  eng::Resources::SetRoot(oldRoot);
+}
+
 struct RuleCase {
   const char* name;
   std::function<void(GameData&, WeaponsData&, GameSettings&)> breakIt;

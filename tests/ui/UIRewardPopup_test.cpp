@@ -2,15 +2,21 @@
 // last one, and what each kind of reward shows.
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "UiRootFixture.h"
+#include "platform/ui/Emoji.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextEngine.h"
 #include "data/GameSettings.h"
 #include "profile/PlayerData.h"
+#include "ui/UINoEnergy.h"
+#include "ui/UINoMoney.h"
+#include "ui/UINoMoneyHard.h"
 #include "ui/UIPopupQuit.h"
 #include "ui/UIRateUs.h"
 #include "ui/UIRewardPopup.h"
@@ -184,6 +190,68 @@ TEST_F(UIRewardPopupTest, ScreenshotsOfTheRewardAndQuitPopups) {
   ASSERT_TRUE(eng::uitest::Screenshot(quit));
   EXPECT_GT(inkIn(quit, PathOf("UIPopupQuit/Panel/Message")), 20);
   EXPECT_GT(inkIn(quit, PathOf("UIPopupQuit/Panel/BtnYes")), 20);
+}
+
+// Colours (4 bits a channel) that cover at least 1 % of an object's rectangle in a screenshot:
+// the blends along the edges of a shape do not count. A placeholder shows its background, its
+// colour and its white initials; a picture shows more.
+size_t ColoursIn(const std::string& file, const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return 0;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  eng::Rect r = eng::RectTransform::Of(eng::uitest::Find(path))->WorldRect();
+  std::map<int, int> seen;
+  int total = 0;
+  for (int y = static_cast<int>(s->h - r.yMax()); y < static_cast<int>(s->h - r.y); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+      if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
+      auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      ++seen[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)];
+      ++total;
+    }
+  SDL_FreeSurface(s);
+  return static_cast<size_t>(
+      std::count_if(seen.begin(), seen.end(), [total](const auto& kv) { return kv.second * 100 >= total; }));
+}
+
+// The reward popup of each kind with its picture (for a look by eye: kv_ui_shots/reward_*.png);
+// the coins show the colours of their pictures, not a placeholder's two.
+TEST_F(UIRewardPopupTest, ScreenshotsShowThePicturesOfTheRewards) {
+  if (!eng::FontLibrary::Instance().Available()) GTEST_SKIP() << "no fonts installed";
+  if (!eng::EmojiFont::Available()) GTEST_SKIP() << "colour emoji font not installed";
+  auto dir = std::filesystem::temp_directory_path() / "kv_ui_shots";
+  std::filesystem::create_directories(dir);
+  const std::pair<const char*, Reward> shots[] = {
+      {"coins", {RewardType::MoneySoft, 1500, 0}}, {"gems", {RewardType::MoneyHard, 30, 0}},
+      {"key_silver", {RewardType::Key1, 1, 0}},    {"key_gold", {RewardType::Key2, 1, 0}},
+      {"weapon", {RewardType::WeaponUnlock, 0, 8}}, {"league", {RewardType::LeagueUnlock, 0, 2}},
+      {"world", {RewardType::NewWorldUnlocked, 0, 3}}, {"ring", {RewardType::EquipItem, 1, 4}},
+  };
+  for (const auto& [name, reward] : shots) {
+    SCOPED_TRACE(name);
+    ui->rewardPopup->Show(reward);
+    Settle();
+    std::string file = (dir / (std::string("reward_") + name + ".png")).string();
+    ASSERT_TRUE(eng::uitest::Screenshot(file));
+    if (reward.type == RewardType::MoneySoft) {
+      EXPECT_EQ(sprite("RewardImage"), "coin_big");
+      EXPECT_GE(ColoursIn(file, PathOf(kPanel + "RewardImage")), 4u);
+      EXPECT_GE(ColoursIn(file, PathOf(kPanel + "Number/MoneyIcon")), 4u);
+    }
+    ASSERT_TRUE(Click(kPanel + "BtnOk"));
+    h.RunFrames(1);
+  }
+  // The popups with a fixed picture.
+  for (auto [screen, show] : {std::pair<const char*, UIBase*>{"no_money", ui->noMoney.get()},
+                              {"no_gems", ui->noMoneyHard.get()}, {"no_energy", ui->noEnergy.get()}}) {
+    show->Show();
+    Settle();
+    ASSERT_TRUE(eng::uitest::Screenshot((dir / (std::string("popup_") + screen + ".png")).string()));
+    show->Hide();
+    Settle();
+  }
+  EXPECT_FALSE(h.log().Contains("Sprite not found"));
 }
 
 }  // namespace

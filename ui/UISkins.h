@@ -98,6 +98,10 @@ class UISkins : public UIBase {
   void BuyData(int skinId);
   // Chooses that skin and refreshes (no caller yet).
   void TriggerInAppUnlock(int unlockedSkinId);
+  // A store purchase ended: refreshes while the shop is open (no caller yet).
+  void onProductPurchased(const AppStoreProduct&) {
+    if (Active()) updateUI(false);
+  }
 
   // Flags of a skin for the current player.
   static bool Owned(const SkinData& skin);

@@ -309,8 +309,11 @@ void BuildEquip(GameObject* canvas) {
   // The equip tutorial's dark layer; the first grid cell is drawn over it.
   GameObject* overlay = stretched("TutorialOverlay", go);
   image(overlay, kDim);
-  GameObject* hint = node("Hint", overlay, {480, 90}, {0, 40});
-  label(hint, "equip_tutorial_hint", "Tap an item to see it and equip it", 30, Color::white())->wrap = true;
+  // The hint sits just above the grid, on a dark strip of its own.
+  GameObject* hint = node("Hint", overlay, {520, 96}, {0, -112});
+  image(hint, kBadge);
+  label(stretched("Text", hint), "equip_tutorial_hint", "Tap an item to see it and equip it", 28, Color::white())->wrap =
+      true;
   s->tutorialOverlay = overlay;
   overlay->SetActive(false);
 
@@ -429,13 +432,13 @@ UISkinItem* skinCell(GameObject* parent) {
   cell->bgImage = image(stretched("Bg", go), Color::white());
   cell->btn = go->AddComponent<eng::Button>();
   cell->btn->SetTargetGraphic(cell->bgImage.get());
-  cell->qualityField = textAt("Quality", go, {144, 28}, {0, 88}, 20, Color::white());
+  cell->qualityField = textAt("Quality", go, {146, 28}, {0, 89}, 18, Color::white());
   GameObject* iconGo = node("Icon", go, {112, 112}, {0, 18});
   cell->iconImage = image(iconGo, Color::white());
   cell->iconImage->preserveAspect = true;
   cell->iconImage->raycastTarget = false;
   iconGo->AddComponent<eng::Outline>()->effectColor = Color(1, 1, 1, 0.6f);
-  GameObject* lock = node("Lock", go, {40, 40}, {48, 56});
+  GameObject* lock = node("Lock", go, {38, 38}, {50, 46});
   image(lock, Color::white(), kLockSprite)->raycastTarget = false;
   cell->lockImage = lock;
   GameObject* strip = node("Strip", go, {150, 62}, {0, -76});
@@ -478,7 +481,7 @@ void BuildSkins(GameObject* canvas) {
   s->levelLockField = textAt("Level", lock, {300, 34}, {0, 48}, 26, kHint);
   eng::Button* now = button("BtnBuyNow", lock, {300, 76}, {0, -10}, kNeutral, "skins_buy_now", "Buy now");
   if (auto* l = now->gameObject()->GetComponentInChildren<eng::Text>(true)) {
-    l->fontSize = 26;
+    l->fontSize = 24;
     RectTransform::Of(l->gameObject())->SetOffsetMax({-130, 0});
   }
   s->buyNowBtn = now;

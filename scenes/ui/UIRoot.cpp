@@ -1,5 +1,6 @@
 #include "scenes/ui/UIRoot.h"
 
+#include "scenes/ui/EquipScreens.h"
 #include "scenes/ui/UiKit.h"
 
 #include <string>
@@ -222,19 +223,19 @@ void BuildUIRoot(GameObject& root) {
   screen<UIVip>(canvas, "UIVip");
   screen<UILeaderboards>(canvas, "UILeaderboards");
   screen<UIQuests>(canvas, "UIQuests");
-  screen<UISkins>(canvas, "UISkins");
+  equipscreens::BuildSkins(canvas);
   screen<UIGameWorlds>(canvas, "UIGameWorlds");
-  screen<UIEquip>(canvas, "UIEquip");
+  equipscreens::BuildEquip(canvas);
   screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
   screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
   buildBack(canvas);
   buildLoader(canvas);
 
   // Popups, later ones over earlier ones.
-  popup<UIEquipItem>(canvas, "UIEquipItem");
-  popup<UIEquipUpgrade>(canvas, "UIEquipUpgrade");
-  popup<UIPerkInfo>(canvas, "UIPerkInfo");
-  popup<UISkinInfo>(canvas, "UISkinInfo");
+  equipscreens::BuildEquipItem(canvas);
+  equipscreens::BuildEquipUpgrade(canvas);
+  equipscreens::BuildPerkInfo(canvas);
+  equipscreens::BuildSkinInfo(canvas);
   popup<UIOffer>(canvas, "UIOffer");
   popup<UIGeneralOffer>(canvas, "UIGeneralOffer");
   popup<UIDailyBonus>(canvas, "UIDailyBonus");

@@ -1,6 +1,7 @@
 #include "scenes/ui/UIRoot.h"
 
 #include "scenes/ui/UiKit.h"
+#include "scenes/ui/ExtrasScreens.h"
 
 #include <string>
 
@@ -212,6 +213,7 @@ void BuildUIRoot(GameObject& root) {
   screen<UIGameWorlds>(canvas, "UIGameWorlds");
   screen<UIEquip>(canvas, "UIEquip");
   screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
+  BuildDormantScreens(canvas);
   screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
   buildBack(canvas);
   buildLoader(canvas);
@@ -221,11 +223,13 @@ void BuildUIRoot(GameObject& root) {
   popup<UIEquipUpgrade>(canvas, "UIEquipUpgrade");
   popup<UIPerkInfo>(canvas, "UIPerkInfo");
   popup<UISkinInfo>(canvas, "UISkinInfo");
-  popup<UIOffer>(canvas, "UIOffer");
-  popup<UIGeneralOffer>(canvas, "UIGeneralOffer");
+  BuildOfferPopup(canvas);
+  BuildGeneralOfferPopup(canvas);
   popup<UIDailyBonus>(canvas, "UIDailyBonus");
   screen<UIOpenCase>(canvas, "UIOpenCase");
-  popup<UIMiner>(canvas, "UIMiner");
+  BuildLuckyWheel(canvas);
+  BuildLevelGifts(canvas);
+  BuildMinerPopup(canvas);
   popup<UIUnlockVip>(canvas, "UIUnlockVip");
   popup<UIChoosePerk>(canvas, "UIChoosePerk");
   popup<UILifeForAds>(canvas, "UILifeForAds");
@@ -240,8 +244,9 @@ void BuildUIRoot(GameObject& root) {
   buildRewardPopup(canvas);
   popup<UIRateUs>(canvas, "UIRateUs");
   buildConfirm(canvas);
+  BuildUpdateRequiredPopup(canvas);
   buildQuit(canvas);
-  popup<UIGDPR>(canvas, "UIGDPR");
+  BuildConsentPopup(canvas);
   buildAdsLoading(canvas);
 
   root.SetActive(wasActive);

@@ -159,7 +159,7 @@ InstagramButton* BuildInstagramButton(GameObject* parent, Vector2 pos) {
   image(go, Color(0.72f, 0.3f, 0.62f, 1));
   auto* btn = go->AddComponent<eng::Button>();
   icon(go, "Icon", {60, 60}, {0, 14}, kSocialIcon);
-  caption(go, "Label", {106, 30}, {0, -38}, "social_follow", "Follow", 18, Color::white());
+  caption(go, "Label", {106, 30}, {0, -38}, "social_follow", "Follow", 16, Color::white());
   auto* b = go->AddComponent<InstagramButton>();
   b->btn = btn;
   return b;
@@ -170,7 +170,7 @@ FacebookShareButton* BuildFacebookShareButton(GameObject* parent, Vector2 pos) {
   image(go, Color(0.25f, 0.4f, 0.75f, 1));
   auto* btn = go->AddComponent<eng::Button>();
   icon(go, "Icon", {60, 60}, {0, 14}, kShareIcon);
-  caption(go, "Label", {106, 30}, {0, -38}, "social_share", "Share", 18, Color::white());
+  caption(go, "Label", {106, 30}, {0, -38}, "social_share", "Share", 16, Color::white());
   auto* b = go->AddComponent<FacebookShareButton>();
   b->shareBtn = btn;
   return b;
@@ -204,7 +204,7 @@ OfferButton* offerButtonTree(GameObject* parent, const char* name) {
   GameObject* go = node(name, parent, kOfferCard);
   image(go, kCard);
   auto* btn = go->AddComponent<eng::Button>();
-  eng::Text* title = field(go, "Title", {380, 40}, {0, 80}, 28, kTitle);
+  eng::Text* title = field(go, "Title", {380, 48}, {0, 78}, 28, kTitle);
   RewardSlot r1 = rewardSlot(go, "Reward1", {-120, 5}, 100);
   RewardSlot r2 = rewardSlot(go, "Reward2", {0, 5}, 100);
   GameObject* r3 = node("Reward3", go, {110, 110}, {122, 5});
@@ -237,7 +237,7 @@ OffersContainer* BuildOffersCarousel(GameObject* parent, Vector2 pos) {
 
   GameObject* noAds = node("NoAds", go, kOfferCard);
   image(noAds, kCard);
-  caption(noAds, "Title", {380, 40}, {0, 80}, "offer_no_ads", "No ads", 28, kTitle);
+  caption(noAds, "Title", {380, 48}, {0, 78}, "offer_no_ads", "No ads", 28, kTitle);
   icon(noAds, "Icon", {100, 100}, {0, 5}, kNoAdsIcon);
   caption(noAds, "Text", {380, 40}, {0, -80}, "offer_no_ads_text", "Play without ads", 22, kSoftText);
   c->offerNoAds = noAds;
@@ -245,7 +245,7 @@ OffersContainer* BuildOffersCarousel(GameObject* parent, Vector2 pos) {
   GameObject* winter = node("Winter", go, kOfferCard);
   image(winter, kCard);
   c->winterOfferBtn = winter->AddComponent<eng::Button>();
-  caption(winter, "Title", {380, 40}, {0, 80}, "offer_title_1", "Winter pack", 28, kTitle);
+  caption(winter, "Title", {380, 48}, {0, 78}, "offer_title_1", "Winter pack", 28, kTitle);
   icon(winter, "Icon", {110, 110}, {0, 5}, kWinterIcon);
   caption(winter, "Text", {380, 40}, {0, -80}, "offer_open", "Tap to see the offer", 22, kSoftText);
 
@@ -400,7 +400,7 @@ void BuildMinerPopup(GameObject* canvas) {
   fillRt->SetAnchoredPosition({0, 0});
   image(fill, kNeutral)->raycastTarget = false;
   s->progress = fillRt;
-  caption(paid, "NextLabel", {420, 34}, {0, -68}, "miner_next", "Next crystal in", 24, kSoftText);
+  caption(paid, "NextLabel", {420, 42}, {0, -66}, "miner_next", "Next crystal in", 24, kSoftText);
   s->timerField = field(paid, "Timer", {300, 44}, {0, -104}, 34, Color::white());
   s->claimReward = button("BtnClaim", paid, {260, 80}, {0, -170}, kYes, "miner_claim", "Collect");
   GameObject* unpaid = stretched("Unpaid", p);
@@ -492,16 +492,19 @@ void buildGameModes(GameObject* canvas) {
   s->btnIO = button("BtnIO", go, {420, 110}, {0, 230}, kNeutral, "mode_io", "Free for all");
   s->btnBattleRoyale = button("BtnBattleRoyale", go, {420, 110}, {0, 95}, kNeutral, "mode_battle_royale",
                               "Battle royale");
-  GameObject* lock = stretched("Lock", s->btnBattleRoyale->gameObject());
-  image(lock, Color(0, 0, 0, 0.65f))->raycastTarget = false;
-  icon(lock, "Icon", {44, 44}, {-150, 0}, kLockIcon);
-  s->battleRoyaleLockField = field(lock, "Text", {300, 40}, {30, 0}, 26, Color::white());
+  // The lock takes the lower part of the button; the mode's name stays readable above it.
+  GameObject* brButton = s->btnBattleRoyale->gameObject();
+  eng::RectTransform::Of(brButton->transform()->Find("Label")->gameObject())->SetOffsetMin({0, 34});
+  GameObject* lock = node("Lock", brButton, {420, 38}, {0, -36});
+  image(lock, Color(0, 0, 0, 0.55f))->raycastTarget = false;
+  icon(lock, "Icon", {30, 30}, {-70, 0}, kLockIcon);
+  s->battleRoyaleLockField = field(lock, "Text", {240, 36}, {40, 0}, 22, Color::white());
   s->battleRoyaleLockObject = lock;
   s->btnBossFight = button("BtnBossFight", go, {420, 110}, {0, -40}, kNeutral, "mode_boss_fight", "Boss fight");
   s->btnCampaign = button("BtnCampaign", go, {420, 110}, {0, -175}, kYes, "mode_campaign", "Campaign");
 
   GameObject* row = node("Online", go, {460, 70}, {0, -320});
-  s->offlineField = caption(row, "Offline", {150, 50}, {-150, 0}, "mode_offline", "Offline", 26, Color::white());
+  s->offlineField = caption(row, "Offline", {180, 50}, {-160, 0}, "mode_offline", "Offline", 24, Color::white());
   GameObject* toggleGo = node("Toggle", row, {110, 56});
   image(toggleGo, kCard);
   s->onlineToggle = toggleGo->AddComponent<eng::Toggle>();
@@ -509,7 +512,7 @@ void buildGameModes(GameObject* canvas) {
   image(knob, kTitle)->raycastTarget = false;
   s->onlineToggle->graphic = knob->GetComponent<eng::Image>();
   s->onlineOnToggle = knob;
-  s->onlineField = caption(row, "OnlineText", {150, 50}, {150, 0}, "mode_online", "Online", 26, Color::white());
+  s->onlineField = caption(row, "OnlineText", {180, 50}, {160, 0}, "mode_online", "Online", 24, Color::white());
 }
 
 void buildBossFightMenu(GameObject* canvas) {
@@ -524,8 +527,8 @@ void buildGameResults(GameObject* canvas) {
   auto* s = screen<UIGameResults>(canvas, "UIGameResults");
   GameObject* go = darkScreen(s->gameObject(), "results_title", "Match results");
   GameObject* head = node("Header", go, {480, 40}, {0, 330});
-  caption(head, "Kills", {90, 36}, {130, 0}, "results_kills", "Kills", 20, kSoftText);
-  caption(head, "Deaths", {90, 36}, {210, 0}, "results_deaths", "Deaths", 20, kSoftText);
+  caption(head, "Kills", {100, 36}, {125, 0}, "results_kills", "Kills", 16, kSoftText);
+  caption(head, "Deaths", {84, 36}, {212, 0}, "results_deaths", "Deaths", 16, kSoftText);
   for (int i = 0; i < 8; ++i) {
     std::string name = "Player" + std::to_string(i + 1);
     GameObject* row = node(name.c_str(), go, {480, 70}, {0, 270.0f - 78.0f * static_cast<float>(i)});
@@ -538,8 +541,8 @@ void buildGameResults(GameObject* canvas) {
     image(back, kDark)->raycastTarget = false;
     icon(back, "Image-avatar", {52, 52}, {}, "");
     text(node("Text-player name", row, {240, 50}, {-40, 0}), 26, Color::white(), eng::TextAnchor::MiddleLeft);
-    field(row, "Text-player kills", {80, 50}, {130, 0}, 28, Color::white());
-    field(row, "Text-player deaths", {80, 50}, {210, 0}, 28, Color::white());
+    field(row, "Text-player kills", {90, 50}, {125, 0}, 28, Color::white());
+    field(row, "Text-player deaths", {80, 50}, {212, 0}, 28, Color::white());
     s->playerItems.emplace_back(row->AddComponent<GameResultPlayerItem>());
   }
   s->btnNext = button("BtnNext", go, {260, 90}, {0, -400}, kYes, "results_next", "Next");

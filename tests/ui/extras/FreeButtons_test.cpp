@@ -155,5 +155,21 @@ TEST_F(FreeButtonsTest, TheSocialPageRewardIsGivenOnceTwoSecondsAfterTheVisit) {
   EXPECT_FALSE(share->AlreadyTaken());
 }
 
+TEST_F(FreeButtonsTest, ScreenshotsOfTheButtonsOfferedAndCountingDownInEnglishAndChinese) {
+  std::string en = Shot("free_buttons_en");
+  if (en.empty()) GTEST_SKIP() << "no fonts installed";
+  const std::string path = std::string(kHost) + "FreeHardButton";
+  EXPECT_GT(BrightPixelsIn(en, PathOf(path + "/Value")), 30);
+  EXPECT_GT(BrightPixelsIn(en, PathOf(path + "/Free")), 30);
+  ASSERT_TRUE(Click(path));
+  AnswerReward(Ek_ENENT::GoldCOINS);
+  Settle();
+  ASSERT_TRUE(Click("UIRewardPopup/Panel/BtnOk"));
+  SetLanguage(Localization::PseudoLanguage::ChineseCN);
+  std::string zh = Shot("free_buttons_zh");
+  EXPECT_GT(BrightPixelsIn(zh, PathOf(path + "/Timer")), 30);
+  EXPECT_EQ(TextOf(std::string(kHost) + "FreeSoftButton/Free"), "免费");
+}
+
 }  // namespace
 }  // namespace uitests

@@ -247,7 +247,7 @@ OffersContainer* BuildOffersCarousel(GameObject* parent, Vector2 pos) {
   c->winterOfferBtn = winter->AddComponent<eng::Button>();
   caption(winter, "Title", {380, 48}, {0, 78}, "offer_title_1", "Winter pack", 28, kTitle);
   icon(winter, "Icon", {110, 110}, {0, 5}, kWinterIcon);
-  caption(winter, "Text", {380, 40}, {0, -80}, "offer_open", "Tap to see the offer", 22, kSoftText);
+  caption(winter, "Text", {380, 40}, {0, -80}, "offer_limited", "Limited offer", 22, kSoftText);
 
   c->btnTemplate = offerButtonTree(go, "OfferTemplate");
   c->makeOfferButton = [](GameObject* under) { return offerButtonTree(under, "Offer"); };

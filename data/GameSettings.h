@@ -302,6 +302,7 @@ struct MinerData {
 
 struct GameSettings {
   std::string AndroidStoreLink, ItuneStoreLink;
+  std::string SocialPageLink;  // the game's social page (the social button's reward visit)
   CameraSettings Camera;
   ControlSettings Control;
   NetworkSettings Network;
@@ -339,7 +340,7 @@ struct GameSettings {
   // The text key of the perk's equipment bonus; "" for perks without one.
   static std::string GetPerkFeatureName(PerkType perk);
 
-  KV_JSON(GameSettings, AndroidStoreLink, ItuneStoreLink, Camera, Control, Network, Icons, Audio, Colors, Bots,
+  KV_JSON(GameSettings, AndroidStoreLink, ItuneStoreLink, SocialPageLink, Camera, Control, Network, Icons, Audio, Colors, Bots,
           Prefabs, KillEffects, StarterpackBugFixReward, ArenaBots, Offers, Chests, Energy, Miner, DebugWithoutBots)
 };
 

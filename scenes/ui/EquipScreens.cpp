@@ -98,7 +98,7 @@ InventoryItemUI* inventoryCell(const char* name, GameObject* parent, float size,
   outline->effectColor = Color(1, 1, 1, 0.6f);
   outline->effectDistance = {2, -2};
   cell->level = levelBadge(content, size);
-  auto* b = go->AddComponent<eng::Button>();
+  auto* b = clickable(go);
   b->SetTargetGraphic(cell->qualityBg.get());
   cell->btn = b;
   if (withHand) cell->tutorialHand = hand(go, {size * 0.35f, -size * 0.35f});
@@ -115,7 +115,7 @@ PerkItemUI* perkCell(const char* name, GameObject* parent, float size, Vector2 p
   cell->iconImg->preserveAspect = true;
   cell->iconImg->raycastTarget = false;
   cell->perkLevelField = levelBadge(go, size);
-  cell->btn = go->AddComponent<eng::Button>();
+  cell->btn = clickable(go);
   return cell;
 }
 
@@ -210,7 +210,7 @@ GameObject* popupPanel(UIBase* s, Vector2 size) {
 eng::Button* closeCross(GameObject* p, Vector2 pos) {
   GameObject* go = node("BtnClose", p, {64, 64}, pos);
   image(go, kNo);
-  auto* b = go->AddComponent<eng::Button>();
+  auto* b = clickable(go);
   text(stretched("Label", go), 34, Color::white())->SetText("X");
   go->AddComponent<CloseButton>();
   return b;
@@ -266,7 +266,7 @@ void BuildEquip(GameObject* canvas) {
 
   // The hero: its picture (a tap opens the skin shop), name, quality and perks.
   Framed hero = framed("Hero", go, 200, {0, 200}, kSlotBg, 180, "HeroIcon");
-  s->changeHeroBtn = hero.go->AddComponent<eng::Button>();
+  s->changeHeroBtn = clickable(hero.go);
   s->heroIcon = hero.picture;
   s->heroNameField = textAt("HeroName", go, {400, 44}, {0, 75}, 32, Color::white());
   s->heroQualityField = textAt("HeroQuality", go, {400, 32}, {0, 42}, 24, Color::white());
@@ -430,7 +430,7 @@ UISkinItem* skinCell(GameObject* parent) {
   image(chosen, kChosenFrame)->raycastTarget = false;
   cell->bgChosenImage = chosen;
   cell->bgImage = image(stretched("Bg", go), Color::white());
-  cell->btn = go->AddComponent<eng::Button>();
+  cell->btn = clickable(go);
   cell->btn->SetTargetGraphic(cell->bgImage.get());
   cell->qualityField = textAt("Quality", go, {146, 28}, {0, 89}, 18, Color::white());
   GameObject* iconGo = node("Icon", go, {112, 112}, {0, 18});

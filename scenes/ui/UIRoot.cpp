@@ -2,6 +2,7 @@
 
 #include "scenes/ui/EquipScreens.h"
 #include "scenes/ui/UiKit.h"
+#include "scenes/ui/ExtrasScreens.h"
 
 #include <string>
 
@@ -227,6 +228,7 @@ void BuildUIRoot(GameObject& root) {
   screen<UIGameWorlds>(canvas, "UIGameWorlds");
   equipscreens::BuildEquip(canvas);
   screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
+  BuildDormantScreens(canvas);
   screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
   buildBack(canvas);
   buildLoader(canvas);
@@ -236,11 +238,13 @@ void BuildUIRoot(GameObject& root) {
   equipscreens::BuildEquipUpgrade(canvas);
   equipscreens::BuildPerkInfo(canvas);
   equipscreens::BuildSkinInfo(canvas);
-  popup<UIOffer>(canvas, "UIOffer");
-  popup<UIGeneralOffer>(canvas, "UIGeneralOffer");
+  BuildOfferPopup(canvas);
+  BuildGeneralOfferPopup(canvas);
   popup<UIDailyBonus>(canvas, "UIDailyBonus");
   screen<UIOpenCase>(canvas, "UIOpenCase");
-  popup<UIMiner>(canvas, "UIMiner");
+  BuildLuckyWheel(canvas);
+  BuildLevelGifts(canvas);
+  BuildMinerPopup(canvas);
   popup<UIUnlockVip>(canvas, "UIUnlockVip");
   popup<UIChoosePerk>(canvas, "UIChoosePerk");
   popup<UILifeForAds>(canvas, "UILifeForAds");
@@ -255,8 +259,9 @@ void BuildUIRoot(GameObject& root) {
   buildRewardPopup(canvas);
   popup<UIRateUs>(canvas, "UIRateUs");
   buildConfirm(canvas);
+  BuildUpdateRequiredPopup(canvas);
   buildQuit(canvas);
-  popup<UIGDPR>(canvas, "UIGDPR");
+  BuildConsentPopup(canvas);
   buildAdsLoading(canvas);
 
   root.SetActive(wasActive);

@@ -306,7 +306,8 @@ std::vector<std::string> splitTabs(const std::string& line) {
 std::set<std::string> literalKeysIn(const std::string& source) {
   static const std::regex lineComment(R"re(//[^\n]*)re");
   static const std::regex blockComment(R"re(/\*[\s\S]*?\*/)re");
-  static const std::regex single(R"re((?:\bLocalization::(?:Get|Has)|\btranslate)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+  // (A literal followed by `+` is the prefix of a key built at run time: not a key itself.)
+  static const std::regex single(R"re((?:\bLocalization::(?:Get|Has)|\btranslate)\s*\(\s*"((?:[^"\\]|\\.)*)"(?!\s*\+))re");
   static const std::regex array(R"re(\bLocalization::GetArray\s*\(\s*\{([^}]*)\})re");
   static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
   const std::string code = std::regex_replace(std::regex_replace(source, blockComment, " "), lineComment, " ");
@@ -393,6 +394,10 @@ std::set<std::string> requiredKeys() {
     keys.insert(p.title);
     keys.insert(p.description());
   }
+  auto settings = eng::Resources::Load<GameSettings>("Data/GameSettings");
+  EXPECT_TRUE(settings);
+  if (settings)
+    for (const OfferData& offer : settings->Offers.all) keys.insert("offer_title_" + std::to_string(offer.id));
   for (const LeagueData& league : game->Worlds.leagues)
     for (const WorldData& world : league.worlds) keys.insert(WorldsData::GetWorlNameKey(world.id));
   for (int league = 0; league < 3; ++league) keys.insert(GameSettings::GetLeagueLocalizationKey(league));
@@ -422,6 +427,7 @@ TEST(KeyScan, FindsLiteralKeysOfTheTranslatingCallsOnly) {
     /* Localization::Get("in_a_block") */
     Log::Info("Localization::Get is not called here");
     Localization::Get(key);
+    Localization::Get("offer_title_" + std::to_string(id));
     untranslated("not_a_key");
   )src";
   EXPECT_EQ(literalKeysIn(source), (std::set<std::string>{"level_short", "rate_us", "stage", "get_x", "world_name"}));

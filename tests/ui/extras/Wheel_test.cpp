@@ -1,0 +1,212 @@
+// The lucky wheel: its draw tables, the free first spin and the ad spins, the spin on the frame
+// clock stopping on the drawn segment and paying once, the doubled table and the hero prizes.
+#include "ExtrasFixture.h"
+
+#include <cmath>
+#include <deque>
+
+#include "bridge/Ek_ENENT.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+using namespace Kelvane;
+
+namespace uitests {
+namespace {
+
+const std::string kWheel = "LuckyWheel/Panel/";
+
+class WheelTest : public ExtrasFixture {
+ protected:
+  void SetUp() override {
+    ExtrasFixture::SetUp();
+    RotaryPanel::Open();
+    h.RunFrames(2);
+    wheel = ui->gameObject()->GetComponentInChildren<RotaryPanel>(true);
+    ASSERT_NE(wheel, nullptr);
+    wheel->roll = [this] {
+      int r = rolls.empty() ? 0 : rolls.front();
+      if (!rolls.empty()) rolls.pop_front();
+      return r;
+    };
+  }
+  // Runs until the spin under way has ended (at most 20 s of frames).
+  void RunSpin() { ASSERT_TRUE(h.RunUntil([&] { return !wheel->isRoation; }, 20, "the spin to end")); }
+  void CloseResult() {
+    ASSERT_TRUE(Click(kWheel + "Result/Panel/BtnOk"));
+    h.RunFrames(1);
+  }
+  // Angle between two wheel angles, in degrees (0..180).
+  static float AngleGap(float a, float b) {
+    float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180 ? 360 - d : d;
+  }
+  RotaryPanel* wheel = nullptr;
+  std::deque<int> rolls;
+};
+
+TEST_F(WheelTest, DrawTablesAtEveryBandEdge) {
+  struct Case {
+    int r;
+    int id;
+    MoneyType type;  // of the money prize
+    int64_t amount;  // 0: no money prize
+    bool doubleNext;
+  };
+  const Case normal[] = {
+      {0, 4, MoneyType::Hard, 6, false},    {29, 4, MoneyType::Hard, 6, false},   {30, 2, MoneyType::Hard, 0, true},
+      {54, 2, MoneyType::Hard, 0, true},    {55, 5, MoneyType::Soft, 1000, false}, {69, 5, MoneyType::Soft, 1000, false},
+      {70, 1, MoneyType::Hard, 10, false},  {84, 1, MoneyType::Hard, 10, false},  {85, 3, MoneyType::Key2, 1, false},
+      {94, 3, MoneyType::Key2, 1, false},
+  };
+  for (const Case& c : normal) {
+    wheel->DoubleReward = false;
+    rolls = {c.r};
+    ASSERT_EQ(wheel->GetRandomID(), c.id) << c.r;
+    EXPECT_EQ(wheel->DoubleReward, c.doubleNext) << c.r;
+    int64_t before = Money(c.type);
+    if (wheel->RewardAction) wheel->RewardAction();
+    EXPECT_EQ(Money(c.type) - before, c.amount) << c.r;
+    EXPECT_EQ(static_cast<bool>(wheel->RewardAction), c.amount != 0) << c.r;
+  }
+  rolls = {95};
+  EXPECT_EQ(wheel->GetRandomID(), 6);
+  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得一个英雄！");
+
+  const Case doubled[] = {
+      {0, 4, MoneyType::Hard, 12, false},    {50, 4, MoneyType::Hard, 12, false},  {51, 5, MoneyType::Soft, 2000, false},
+      {75, 5, MoneyType::Soft, 2000, false}, {76, 1, MoneyType::Hard, 20, false},  {84, 1, MoneyType::Hard, 20, false},
+      {85, 3, MoneyType::Key2, 2, false},    {94, 3, MoneyType::Key2, 2, false},
+  };
+  for (const Case& c : doubled) {
+    wheel->DoubleReward = true;
+    rolls = {c.r};
+    ASSERT_EQ(wheel->GetRandomIDIsDouble(), c.id) << c.r;
+    EXPECT_FALSE(wheel->DoubleReward) << c.r;
+    int64_t before = Money(c.type);
+    ASSERT_TRUE(wheel->RewardAction) << c.r;
+    wheel->RewardAction();
+    EXPECT_EQ(Money(c.type) - before, c.amount) << c.r;
+  }
+  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得2个巨型宝箱钥匙！");
+}
+
+TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegmentAndPaysOnce) {
+  ASSERT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kFirstRotaryKey, 0), 0);
+  EXPECT_TRUE(Shown(kWheel + "BtnSpin/Free"));
+  EXPECT_FALSE(Shown(kWheel + "BtnSpin/AdIcon"));
+  int64_t gems = Money(MoneyType::Hard);
+  rolls = {70};  // 10 gems
+  ASSERT_TRUE(Click(kWheel + "BtnSpin"));
+  EXPECT_EQ(AdRequests(), 0);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kFirstRotaryKey, 0), 1);
+  ASSERT_TRUE(wheel->isRoation);
+  // Taps while it turns change nothing, and the panel stays until the prize is paid.
+  h.RunSeconds(1);
+  EXPECT_FALSE(Click(kWheel + "BtnSpin"));
+  EXPECT_FALSE(Click(kWheel + "BtnClose"));
+  EXPECT_TRUE(Shown("LuckyWheel"));
+  EXPECT_EQ(Money(MoneyType::Hard), gems);
+  RunSpin();
+  EXPECT_LE(AngleGap(wheel->WheelAngle(), RotaryPanel::EndAngleOf(1)), 1.0f);
+  EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
+  EXPECT_TRUE(Shown(kWheel + "Result"));
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得10钻石！");
+  h.RunSeconds(2);
+  EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
+  CloseResult();
+  EXPECT_FLOAT_EQ(std::round(wheel->WheelAngle()), 26);
+
+  // The next spin asks for an ad and turns only once it has paid.
+  EXPECT_TRUE(Shown(kWheel + "BtnSpin/Spin"));
+  EXPECT_TRUE(Shown(kWheel + "BtnSpin/AdIcon"));
+  rolls = {55};  // 1000 coins
+  int64_t coins = Money(MoneyType::Soft);
+  ASSERT_TRUE(Click(kWheel + "BtnSpin"));
+  ASSERT_EQ(AdRequests(), 1);
+  EXPECT_EQ(eng::sdk::PublisherSdk::Calls().back().args, std::vector<std::string>{Ek_ENENT::RotaryTable});
+  h.RunSeconds(0.5);
+  EXPECT_FALSE(wheel->isRoation);
+  AnswerReward(Ek_ENENT::RotaryTable);
+  EXPECT_TRUE(wheel->isRoation);
+  RunSpin();
+  EXPECT_LE(AngleGap(wheel->WheelAngle(), RotaryPanel::EndAngleOf(5)), 1.0f);
+  EXPECT_EQ(Money(MoneyType::Soft), coins + 1000);
+  // A second answer while the result is shown starts no second spin and pays nothing more.
+  AnswerReward(Ek_ENENT::RotaryTable);
+  EXPECT_FALSE(wheel->isRoation);
+  h.RunSeconds(1);
+  EXPECT_EQ(Money(MoneyType::Soft), coins + 1000);
+}
+
+TEST_F(WheelTest, ADoublePrizeDoublesTheNextSpinWhoseTopBandPaysNothingAndSaysSo) {
+  eng::PlayerPrefs::SetInt(RotaryPanel::kFirstRotaryKey, 0);
+  rolls = {30};  // the double prize
+  ASSERT_TRUE(Click(kWheel + "BtnSpin"));
+  RunSpin();
+  EXPECT_TRUE(wheel->DoubleReward);
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得下次奖励双倍！");
+  // The segments now show the doubled amounts.
+  EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "20");
+  CloseResult();
+
+  int64_t gems = Money(MoneyType::Hard), coins = Money(MoneyType::Soft);
+  rolls = {97};
+  wheel->StartRotaryTabel();
+  RunSpin();
+  EXPECT_EQ(wheel->rollID, 2);  // stops on the double segment again
+  EXPECT_LE(AngleGap(wheel->WheelAngle(), RotaryPanel::EndAngleOf(2)), 1.0f);
+  EXPECT_FALSE(wheel->DoubleReward);
+  EXPECT_EQ(Money(MoneyType::Hard), gems);
+  EXPECT_EQ(Money(MoneyType::Soft), coins);
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "很遗憾，本次没有奖励！");
+  EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "10");
+}
+
+TEST_F(WheelTest, HeroPrizesCycleThroughTheListAndOneThatCannotBeGivenSaysSo) {
+  balance().SetLevel(20);
+  for (int skin : {6, 7, 9}) ASSERT_FALSE(Core::Player.HasSkin(skin));
+  std::vector<int> given;
+  for (int i = 0; i < 3; ++i) {
+    rolls = {99};
+    wheel->StartRotaryTabel();
+    RunSpin();
+    for (int skin : {6, 7, 9, 10})
+      if (Core::Player.HasSkin(skin) && std::find(given.begin(), given.end(), skin) == given.end()) given.push_back(skin);
+    EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得一个英雄！") << i;
+    CloseResult();
+  }
+  EXPECT_EQ(given, (std::vector<int>{6, 7, 9}));
+  // The fourth is skin 6 again, which is owned: nothing is given and the text says so.
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kHeroIndexKey, -1), 0);
+  rolls = {99};
+  wheel->StartRotaryTabel();
+  RunSpin();
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "这个英雄已经拥有或尚未解锁，本次没有奖励！");
+  EXPECT_FALSE(Core::Player.HasSkin(10));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kHeroIndexKey, -1), 1);
+}
+
+TEST_F(WheelTest, ScreenshotsOfTheWheelMidSpinAndAtRest) {
+  std::string rest = Shot("wheel_rest_en");
+  if (rest.empty()) GTEST_SKIP() << "no fonts installed";
+  EXPECT_GT(BrightPixelsIn(rest, PathOf(kWheel + "Title")), 100);
+  EXPECT_GT(BrightPixelsIn(rest, PathOf(kWheel + "BtnSpin")), 50);
+  float before = eng::RectTransform::Of(eng::uitest::Find(PathOf(kWheel + "Wheel/Segment1")))->anchoredPosition().x;
+  rolls = {85};
+  ASSERT_TRUE(Click(kWheel + "BtnSpin"));
+  h.RunSeconds(1.6);
+  Shot("wheel_spin_en");
+  // The segments go round with the wheel.
+  float during = eng::RectTransform::Of(eng::uitest::Find(PathOf(kWheel + "Wheel/Segment1")))->anchoredPosition().x;
+  EXPECT_GT(std::fabs(during - before), 5.0f);
+  RunSpin();
+  Settle();
+  std::string result = Shot("wheel_result_en");
+  EXPECT_GT(BrightPixelsIn(result, PathOf(kWheel + "Result/Panel/BtnOk")), 50);
+  CloseResult();
+  SetLanguage(Localization::PseudoLanguage::ChineseCN);
+  Shot("wheel_rest_zh");
+}
+
+}  // namespace
+}  // namespace uitests

@@ -177,7 +177,10 @@ TEST(ArenaCounters, DeathsRevivesAndANeverNegativeAliveCount) {
   m.Kill(bot, m.Me());
   EXPECT_EQ(arena->Kills, 1);
   EXPECT_EQ(arena->LeftPlayers, 5);
-  EXPECT_EQ(m.uiCalls.back(), "UpdateBattleRoyaleNumbers 5 1");
+  // The counters follow the death at once; the kill is credited a moment later.
+  EXPECT_EQ(m.uiCalls.back(), "UpdateBattleRoyaleNumbers 5 0");
+  m.RunFrames(2);
+  EXPECT_EQ(GameCore::MinePlayerStats->Kills, 1);
   arena->AddFakePlayerLeft();  // a revive undoes a death
   EXPECT_EQ(arena->Kills, 0);
   EXPECT_EQ(arena->SpawnedPlayers, 5);

@@ -33,6 +33,7 @@ MatchHarness::MatchHarness(HarnessOptions opt) : GameHarness(opt) {
   GameModeArena::ArenasComplete = 0;
   PUNConnection::GameEnded = false;
   PUNConnection::ForceDisconnect = false;
+  Character::meWaitingForAdsLife = false;
   installHooks();
 }
 

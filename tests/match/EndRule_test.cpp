@@ -103,8 +103,11 @@ TEST(ArenaFinish, AWinCarriesTheRunIntoTheNextArena) {
   // 2 s later: on the end island, moving again, the next arena is the current one.
   m.RunSeconds(1.9);
   EXPECT_EQ(GameCore::CurrentArenaData->id, 101);
+  const float meters = GameCore::MinePlayerStats->MetersRun;
   ASSERT_TRUE(m.RunUntil([] { return GameCore::CurrentArenaData->id == 102; }, 0.3, "the next arena"));
   EXPECT_FALSE(me->isVictory);
+  m.RunFrames(2);
+  EXPECT_EQ(GameCore::MinePlayerStats->MetersRun, meters);  // the teleport is no walk
   auto* tp = eng::GameObject::FindObjectOfType<PlayerTeleportPoint>();
   ASSERT_NE(tp, nullptr);
   EXPECT_EQ(tp->type, PlayerTeleportPoint::IslandType::End);

@@ -106,7 +106,10 @@ std::vector<std::string> GameCore::MissingForMatch(Kelvane::GameMode mode) {
   SpawnPoints* spawns = eng::GameObject::FindObjectOfType<SpawnPoints>(true);
   if (!spawns) missing.push_back("no spawn points");
   else if (spawns->Points().empty()) missing.push_back("the spawn points have no points");
-  if (!eng::GameObject::FindObjectOfType<WayPoints>(true)) missing.push_back("no way points");
+  WayPoints* ways = eng::GameObject::FindObjectOfType<WayPoints>(true);
+  if (!ways) missing.push_back("no way points");
+  else if (ways->Points().empty()) missing.push_back("the way points have no points");
+  if (!eng::GameObject::FindWithTag(Character::kForwardDirectionTag)) missing.push_back("no forward direction");
   const bool ringed = mode == Kelvane::GameMode::Arena || mode == Kelvane::GameMode::BattleRoyale;
   if (ringed && !eng::GameObject::FindObjectOfType<BattleRoyaleRing>(true)) missing.push_back("no ring");
   if (mode == Kelvane::GameMode::Arena) {

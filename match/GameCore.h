@@ -4,9 +4,9 @@
 // A match is one scene that Core loads (Core::StartGame / LoadGameScene). Its "GameCore" object
 // carries GameStates, BotsManager, BonusesSpawner and GameCore (attached by the arena scenes'
 // match set-up, scenes/match/MatchSetUp.cpp). When GameCore wakes it checks that the scene has
-// what a match needs (spawn points; in Arena and BattleRoyale also the ring, and in Arena the
-// teleport point and a current arena): a scene without them is reported and the game goes back
-// to the lobby. Otherwise it publishes the context below, adds HealthsItemsManager,
+// what a match needs (spawn and way points with points, the object tagged "ForwardDirection";
+// in Arena and BattleRoyale also the ring, and in Arena the teleport point and a current
+// arena): a scene without them is reported and the game goes back to the lobby. Otherwise it publishes the context below, adds HealthsItemsManager,
 // ArenaManager and the mode component of TargetGameMode to its object, and the mode's creation
 // step runs. Core then calls PUNConnection::JoinRoom, which instantiates the player template and
 // makes it `Me`; 0.5 s after the first frame GameStates goes None -> Waiting (local spawn, bots
@@ -19,7 +19,7 @@
 //
 // How characters plug in (match/Character.h): a character is one component on the player and
 // bot templates (GameSettings.Prefabs.PlayerPrefab / BotPrefab; a bot carries a BotController).
-// The match calls on it only through these members, which the character's own work completes:
+// The match calls on it only through these members:
 //   - set-up when the object is created: viewID (unique), playerName, charConfigs,
 //     perksProgress, then GameCore::AddPlayer(this);
 //   - SpawnRandom(firstSpawn): GameStates for `Me`, BotsManager for bots; it calls

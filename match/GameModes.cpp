@@ -170,7 +170,7 @@ void GameModeArena::finish() {
     GameCore::TargetGameMode = Kelvane::GameMode::Arena;
     if (tp) tp->SetType(PlayerTeleportPoint::IslandType::End);
     if (meRef) {
-      if (tp) meRef->transform()->SetPosition(tp->transform()->position());
+      if (tp) meRef->PlaceAt(tp->transform()->position());
       meRef->SetVictory(false);
     }
     MatchUI::Call(MatchUI::ShowNextArenaAlert, arenaIndex, arenasInWorld);

@@ -1,13 +1,27 @@
 #pragma once
-// What the match asks of its interface (HUD, kill feed, perk choice, next-arena alert). The
-// match screens fill these hooks when they are built; an empty hook does nothing, so the match
-// runs the same headless, in tests and before those screens exist.
+// What the match asks of its interface (HUD, kill feed, perk choice, revive offer, input
+// tutorial, next-arena alert). The match screens fill these hooks when they are built; an empty
+// hook does nothing, so the match runs the same headless, in tests and before those screens
+// exist. Two hooks have a default of their own when empty: StartTheGame (the lobby's match
+// start) and ShowLifeForAds (without a revive popup the offer is declined, so the match ends
+// as a death instead of waiting for an answer nobody can give).
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "data/GameSettings.h"
+#include "platform/math/Vector.h"
+#include "platform/prefs/PlayerPrefs.h"
+
 namespace Kelvane {
 
+class Character;
+class PerksProgress;
+
 struct MatchUI {
+  // The revive offer's two forms (UILifeForAds.PopupType).
+  enum class LifeForAdsType : int { Ads = 0, HardMoney = 1 };
+
   // UIGame: the reload bar (0..1), the alive and kill counters, the battle-royale wait and
   // countdown banners.
   static inline std::function<void(float progress)> SetReloadProgress;
@@ -16,10 +30,62 @@ struct MatchUI {
   static inline std::function<void()> BattleRoyaleCountDown;
   // KillsActionsUI.Show: the kill feed line (killer's name, victim's name, killer's weapon).
   static inline std::function<void(const std::string& killer, const std::string& victim, int weaponId)> ShowKill;
-  // UIChoosePerk.Hide.
+  // KillsActionsUI.ShowStreak: a kill streak of any character (its name and the streak).
+  static inline std::function<void(const std::string& name, EffectType streak)> ShowStreak;
+  // UIGame.ShowEffect: a banner for the local player (streaks, Bullseye).
+  static inline std::function<void(EffectType effect)> ShowEffect;
+  // UIGame.KillVignette: the local player made a kill.
+  static inline std::function<void()> KillVignette;
+  // HitDamageUI.ShowDamage: the number of a hit at a world position.
+  static inline std::function<void(int64_t damage, bool isCritical, eng::Vector3 worldPosition)> ShowDamage;
+  // UILevelProgressEffect.Emit: experience sparks flying from a world position to the level bar.
+  static inline std::function<void(int number, eng::Vector3 worldPosition)> EmitLevelProgress;
+
+  // PlayerDataUI (the overhead plate of every character): shown when the character is created
+  // and hidden when it is destroyed; its health, its name (at every spawn) and the level-up
+  // animation.
+  static inline std::function<void(Character* character)> ShowPlate;
+  static inline std::function<void(Character* character)> HidePlate;
+  static inline std::function<void(Character* character, int64_t health, int64_t maxHealth, bool isMine)> SetPlateHealth;
+  static inline std::function<void(Character* character, const std::string& name)> SetPlateName;
+  static inline std::function<void(Character* character)> PlateLevelUp;
+
+  // UIChoosePerk.Show: one level's perk choice for the local player (called once per level
+  // gained; the popup queues them). ResetPerkOrder at every respawn. HidePerkChoice when the
+  // match object goes.
+  static inline std::function<void(PerksProgress* progress, Character* character)> ShowPerkChoice;
+  static inline std::function<void()> ResetPerkOrder;
   static inline std::function<void()> HidePerkChoice;
+
+  // UILifeForAds.Show: the revive offer on the local player's death. Its outcome goes to
+  // Character::AdsForLife(true) (revive, by the ad NudSDKManager::ShowReward(
+  // Ek_ENENT::TheResurrection, ...) or by hard money: 5 x 2^restoreIndex) or AdsForLife(false)
+  // (the match ends as a death). HideLifeForAds closes it when the match ends otherwise.
+  static inline std::function<void(Character* target, LifeForAdsType type, int restoreIndex)> ShowLifeForAds;
+  static inline std::function<void()> HideLifeForAds;
+
+  // UIInputTutorial: the first match's overlay steps, and hiding it.
+  static inline std::function<void()> ShowMoveStep;
+  static inline std::function<void()> ShowFireStep;
+  static inline std::function<void()> HideInputTutorial;
+
   // UINextArenaAlert.Show: the arena just won (its index in the world) and the world's count.
   static inline std::function<void(int completeArenaIndex, int totalArenasNumber)> ShowNextArenaAlert;
+
+  // UILobby.StartTheGame(isOnline, silent): how the match starts the next one (the tutorial's
+  // end, the next-arena teleport). Empty: Core::StartGame 0.2 s later, with the ClickPlay sound
+  // unless silent.
+  static inline std::function<void(bool isOnline, bool silent)> StartTheGameHook;
+  static void StartTheGame(bool isOnline, bool silent);
+
+  // The input tutorial's done flags (preferences keys; present means done).
+  static constexpr const char* kMoveStepKey = "uny7ewrycnf7ecew";
+  static constexpr const char* kFireStepKey = "dfgmrti8yn5tevggc";
+  static constexpr const char* kKillStepKey = "weruxuewrtfbxre733";
+  static bool MoveStepComplete() { return eng::PlayerPrefs::HasKey(kMoveStepKey); }
+  static void SetMoveStepComplete() { eng::PlayerPrefs::SetInt(kMoveStepKey, 1); }
+  static bool FireStepComplete() { return eng::PlayerPrefs::HasKey(kFireStepKey); }
+  static void SetFireStepComplete() { eng::PlayerPrefs::SetInt(kFireStepKey, 1); }
 
   // Calls a hook when it is set.
   template <typename F, typename... A>
@@ -33,8 +99,26 @@ struct MatchUI {
     BattleRoyaleWait = nullptr;
     BattleRoyaleCountDown = nullptr;
     ShowKill = nullptr;
+    ShowStreak = nullptr;
+    ShowEffect = nullptr;
+    KillVignette = nullptr;
+    ShowDamage = nullptr;
+    EmitLevelProgress = nullptr;
+    ShowPlate = nullptr;
+    HidePlate = nullptr;
+    SetPlateHealth = nullptr;
+    SetPlateName = nullptr;
+    PlateLevelUp = nullptr;
+    ShowPerkChoice = nullptr;
+    ResetPerkOrder = nullptr;
     HidePerkChoice = nullptr;
+    ShowLifeForAds = nullptr;
+    HideLifeForAds = nullptr;
+    ShowMoveStep = nullptr;
+    ShowFireStep = nullptr;
+    HideInputTutorial = nullptr;
     ShowNextArenaAlert = nullptr;
+    StartTheGameHook = nullptr;
   }
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // A character's input state: the local player's controller reads InputManager, a bot's brain
 // writes the same fields into its BotController, and the character reads them in its frame step
-// either way.
+// either way (Character::updateDelta calls input->update(dt) first, then reads Move; the
+// weapon reads Fire).
 #include <string>
 
+#include "data/Equipment.h"
 #include "platform/engine/Engine.h"
 #include "platform/math/Vector.h"
 
@@ -29,13 +31,27 @@ class PlayerController : public PlayerInput {
   void update(float deltaTime) override;
 };
 
-// A bot's input, written by its brain. The roster, the brains and the respawn rules come with
-// the bots' own work; until then a bot stands still.
+// A bot's input, written by its brain.
+//
+// Seam for the bots' work: the character calls, on its bot,
+//   - at creation: Init(), RandomizeBot(true), GetEquipStats(); then reads skinId, weaponId and
+//     botName;
+//   - at every spawn: GetEquipStats() (the stats of its fresh config), RandomizeBot(firstSpawn),
+//     then skinId, weaponId and botName again;
+//   - every frame: update(dt), whose override runs the brain and writes Move and Fire.
+// Until the brains exist a bot keeps its roster defaults below and stands still unless
+// something writes its Move (tests do).
 class BotController : public PlayerInput {
  public:
   int skinId = 1;
   int weaponId = 0;  // 0: the default weapon
   std::string botName = "Bot";
+
+  void Init() {}
+  void RandomizeBot(bool /*firstSpawn*/) {}
+  // The bot's equipment stats for its next life: the base character values until the bots'
+  // rosters draw equipment.
+  StatsContainer GetEquipStats() const;
 };
 
 }  // namespace Kelvane

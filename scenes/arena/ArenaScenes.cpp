@@ -311,6 +311,10 @@ GameObject* BuildArena(const ArenaLayout& l) {
   blood->startSpeed = 3;
 
   MakeCameraRig(l);
+  // The frame the characters read their input in: the stick's "up" is up the screen.
+  GameObject* forward = GameObject::Create("ForwardDirection");
+  forward->SetTag("ForwardDirection");
+  forward->transform()->SetRotation(eng::Quaternion::Euler(0, l.camera.yaw, 0));
 
   // The objects are not awake yet: the outlines come from the colliders as placed.
   if (!BuildNav(l, {blocks, low}, false)) eng::Log::Warning("Arena " + l.name + ": the navigation mesh could not be built");

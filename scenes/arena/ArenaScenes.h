@@ -21,6 +21,8 @@
 //   "BloodEffect"    a particle system
 //   "CameraRig"      root -> "Pivot" (the view angle) -> "Camera" (orthographic or perspective
 //                    camera tagged "MainCamera", set back along the view by the layout's distance)
+//   "ForwardDirection" tagged "ForwardDirection": the frame the characters read their input in
+//                    (turned by the camera's yaw, so the stick's "up" is up the screen)
 //   "CoreChecker"    sends a scene opened without start-up back to "First"
 // The navigation mesh (eng::NavMesh::Current()) is built from the floor and the colliders'
 // outlines of "Obstacles" and "LowObstacles" while the scene is built.

@@ -9,9 +9,11 @@ namespace Kelvane {
 struct ArenaLayout;
 
 // Attaches the match components to a built arena: on "GameCore" GameStates, BotsManager,
-// BonusesSpawner and GameCore (which wakes last and sets the match up); SpawnPoints on
-// "SpawnPoints", WayPoints on "WayPoints", the ring on "Ring" (its values and centre choices from
-// the layout), PlayerTeleportPoint on "Island/Teleport", BloodEffect on "BloodEffect" and an
+// BonusesSpawner (with the "Corners" of the gem grid) and GameCore (which wakes last and sets
+// the match up); SpawnPoints on "SpawnPoints", WayPoints on "WayPoints", the ring on "Ring" (its
+// values and centre choices from the layout), PlayerTeleportPoint on "Island/Teleport" (with its
+// figures and labels, on the start island's look), NextArenaTeleport on
+// "Island/NextArenaTeleport", MapColor on "Floor", BloodEffect on "BloodEffect" and an
 // "OfflineMode" marker.
 void SetUpMatchScene(const ArenaLayout& layout);
 // Makes SetUpMatchScene the arena scenes' match set-up.

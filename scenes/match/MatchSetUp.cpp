@@ -5,6 +5,7 @@
 #include "match/MatchPieces.h"
 #include "match/PUNConnection.h"
 #include "platform/engine/Log.h"
+#include "platform/math/Color.h"
 #include "scenes/arena/ArenaLayout.h"
 #include "scenes/arena/ArenaScenes.h"
 #include "scenes/match/MatchScene.h"
@@ -25,7 +26,30 @@ void SetUpMatchScene(const ArenaLayout& layout) {
     if (GameObject* pts = GameObject::Find("RingPoints"))
       for (const auto& c : pts->children()) ring->spawnPoints.emplace_back(c->transform());
   }
-  if (GameObject* g = GameObject::Find("Island/Teleport")) g->AddComponent<PlayerTeleportPoint>();
+  if (GameObject* g = GameObject::Find("Island/Teleport")) {
+    auto* tp = g->AddComponent<PlayerTeleportPoint>();
+    auto figure = [g](const char* name) {
+      eng::Transform* t = g->transform()->Find(name);
+      return eng::Ref<GameObject>(t ? t->gameObject() : nullptr);
+    };
+    tp->healChar = figure("healChar");
+    tp->trainerChar = figure("trainerChar");
+    tp->damageChar = figure("damageChar");
+    tp->maxHealthChar = figure("maxHealthChar");
+    tp->healthLabel = figure("healthLabel");
+    tp->trainerLabel = figure("trainerLabel");
+    tp->damageLabel = figure("damageLabel");
+    tp->maxHealthLabel = figure("maxHealthLabel");
+    // An arena starts on its start island look; its end turns it into the end island.
+    tp->SetType(PlayerTeleportPoint::IslandType::Start);
+  }
+  if (GameObject* g = GameObject::Find("Island/NextArenaTeleport")) g->AddComponent<NextArenaTeleport>();
+  if (GameObject* g = GameObject::Find("Floor")) {
+    auto* look = g->AddComponent<MapColor>();
+    const eng::Color floor = eng::Color::FromHex(layout.colors.floor).value_or(eng::Color::gray());
+    look->textures = {floor, {floor.r * 0.8f, floor.g * 0.85f, floor.b * 0.95f, floor.a}};
+    look->Apply();
+  }
   if (GameObject* g = GameObject::Find("BloodEffect")) g->AddComponent<BloodEffect>();
   GameObject::Create("OfflineMode")->AddComponent<OfflineModeMarker>();
   GameObject* match = GameObject::Find("GameCore");
@@ -35,7 +59,11 @@ void SetUpMatchScene(const ArenaLayout& layout) {
   }
   match->AddComponent<GameStates>();
   match->AddComponent<BotsManager>();
-  match->AddComponent<BonusesSpawner>();
+  auto* bonuses = match->AddComponent<BonusesSpawner>();
+  if (GameObject* c = GameObject::Find("Corners")) {
+    if (eng::Transform* t = c->transform()->Find("RightTop")) bonuses->corners.rightTop = t;
+    if (eng::Transform* t = c->transform()->Find("LeftBottom")) bonuses->corners.leftBottom = t;
+  }
   match->AddComponent<GameCore>();
 }
 

@@ -1,8 +1,11 @@
 #include <utility>
 
 #include "core/PoolController.h"
+#include "match/CharSkin.h"
+#include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/PlayerInput.h"
+#include "platform/audio/AudioComponents.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
@@ -27,17 +30,27 @@ WorldSprite* Look(GameObject& g, WorldSprite::Shape shape, Color color, int orde
   return s;
 }
 
-// A fighter: a planar body on the "Player" layer, its input, its look and the character.
+// A fighter: a planar body on the "Player" layer (kinematic and without its collider until the
+// first spawn, so nothing meets a character that is not in play yet), its input, its weapon, its
+// look, the audio listener and the character.
 template <typename Input>
 void Fighter(GameObject& g, Color color) {
   const int layer = eng::Layers::NameToLayer("Player");
   g.SetLayer(layer < 0 ? 0 : layer);
-  g.AddComponent<eng::Rigidbody>();
-  g.AddComponent<eng::CapsuleCollider>()->SetRadius(0.45f);
+  g.SetTag("Player");
+  auto* body = g.AddComponent<eng::Rigidbody>();
+  body->SetKinematic(true);
+  body->SetFreezeRotation(true);
+  auto* collider = g.AddComponent<eng::CapsuleCollider>();
+  collider->SetRadius(0.45f);
+  collider->SetEnabled(false);
   g.AddComponent<Input>();
+  g.AddComponent<CharWeapon>();
   WorldSprite* s = Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderBody, 0.45f);
   s->facingMark = true;
   s->weaponMark = true;
+  g.AddComponent<CharSkin>();
+  g.AddComponent<eng::AudioListenerComponent>();
   g.AddComponent<Character>();
 }
 

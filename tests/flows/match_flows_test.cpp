@@ -32,11 +32,7 @@ std::string FileBytes(const std::string& path) {
 
 TEST(MatchFlow, FirstStartJoinsTheTutorialMatchAndRunsItsClock) {
   kvtest::MatchHarness h;
-  ASSERT_TRUE(h.Start());
-  ASSERT_TRUE(h.RunUntil([&] {
-    h.AnswerStartPanels();
-    return GameCore::IsHere() && GameCore::States && GameCore::States->state == GameState::Game;
-  }, 20, "the tutorial match in Game"));
+  ASSERT_TRUE(h.StartTutorial());
   EXPECT_EQ(h.ActiveScene(), "Level1");
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::IO);
   EXPECT_TRUE(GameCore::TutorialGame);

@@ -1,5 +1,7 @@
 #include "harness/MatchFixture.h"
 
+#include "bridge/Ek_ENENT.h"
+#include "bridge/NudSDKManager.h"
 #include "core/Core.h"
 #include "core/InputManager.h"
 #include "data/GameData.h"
@@ -31,6 +33,7 @@ MatchHarness::MatchHarness(HarnessOptions opt) : GameHarness(opt) {
   GameModeArena::ArenasComplete = 0;
   PUNConnection::GameEnded = false;
   PUNConnection::ForceDisconnect = false;
+  Character::meWaitingForAdsLife = false;
   installHooks();
 }
 
@@ -54,6 +57,36 @@ void MatchHarness::installHooks() {
   MatchUI::ShowNextArenaAlert = [rec](int index, int total) {
     rec("ShowNextArenaAlert " + std::to_string(index) + " " + std::to_string(total));
   };
+  MatchUI::ShowStreak = [rec](const std::string& name, EffectType e) {
+    rec("ShowStreak " + name + " " + std::to_string(static_cast<int>(e)));
+  };
+  MatchUI::ShowEffect = [rec](EffectType e) { rec("ShowEffect " + std::to_string(static_cast<int>(e))); };
+  MatchUI::KillVignette = [rec] { rec("KillVignette"); };
+  MatchUI::EmitLevelProgress = [rec](int n, eng::Vector3) { rec("EmitLevelProgress " + std::to_string(n)); };
+  MatchUI::ShowPerkChoice = [rec](PerksProgress*, Character*) { rec("ShowPerkChoice"); };
+  MatchUI::ResetPerkOrder = [rec] { rec("ResetPerkOrder"); };
+  MatchUI::HideLifeForAds = [rec] { rec("HideLifeForAds"); };
+  MatchUI::ShowMoveStep = [rec] { rec("ShowMoveStep"); };
+  MatchUI::ShowFireStep = [rec] { rec("ShowFireStep"); };
+  MatchUI::HideInputTutorial = [rec] { rec("HideInputTutorial"); };
+  MatchUI::ShowLifeForAds = [this, rec](Character* target, MatchUI::LifeForAdsType type, int restoreIndex) {
+    const bool ad = type == MatchUI::LifeForAdsType::Ads;
+    rec(std::string("ShowLifeForAds ") + (ad ? "Ads " : "HardMoney ") + std::to_string(restoreIndex));
+    if (answers.revive == Revive::Leave) return;
+    // The popup's buttons, pressed a frame later.
+    const bool take = answers.revive == Revive::Take;
+    eng::Ref<Character> who = target;
+    Core::WaitFrameBefore(1, [who, take, ad] {
+      if (!who || !GameCore::IsHere()) return;
+      if (take && ad && NudSDKManager::Instance) {
+        NudSDKManager::Instance->ShowReward(Ek_ENENT::TheResurrection, [who] {
+          if (who && GameCore::IsHere()) who->AdsForLife(true);
+        });
+        return;
+      }
+      who->AdsForLife(take);
+    });
+  };
 }
 
 int MatchHarness::UiCount(const std::string& prefix) const {
@@ -73,7 +106,7 @@ int MatchHarness::UiCount(const std::string& prefix) const {
   return r;
 }
 
-::testing::AssertionResult MatchHarness::StartArena(int arenaId) {
+::testing::AssertionResult MatchHarness::JoinArena(int arenaId) {
   auto r = BootToLobby();
   if (!r) return r;
   const ArenaData* arena = Core::GameData->Worlds.GetArena(Core::Player.NewBalance().l, arenaId);
@@ -81,7 +114,21 @@ int MatchHarness::UiCount(const std::string& prefix) const {
   GameCore::TargetGameMode = GameMode::Arena;
   GameCore::CurrentArenaData = *arena;
   Core::StartGame(false);
+  return RunUntil([] { return GameCore::IsHere() && GameCore::Me; }, 3, "the joined match");
+}
+
+::testing::AssertionResult MatchHarness::StartArena(int arenaId) {
+  auto r = JoinArena(arenaId);
+  if (!r) return r;
   return runToGame();
+}
+
+::testing::AssertionResult MatchHarness::StartTutorial() {
+  if (!Start()) return ::testing::AssertionFailure() << "the first scene did not load";
+  return RunUntil([this] {
+    AnswerStartPanels();
+    return GameCore::IsHere() && GameCore::States && GameCore::States->state == GameState::Game;
+  }, 20, "the tutorial match in Game");
 }
 
 ::testing::AssertionResult MatchHarness::StartMatch(GameMode mode) {
@@ -116,7 +163,9 @@ GameModeWithRing* MatchHarness::RingMode() const { return dynamic_cast<GameModeW
 
 void MatchHarness::Kill(Character* victim, Character* killer) {
   if (!victim || !victim->perksProgress) return;
-  victim->ApplyDamage(victim->perksProgress->health, Character::DamageSource::Weapon, killer);
+  // Weapon damage is reduced by perks (to 0.61 at most): twice the health kills in one hit.
+  victim->ApplyDamage(victim->perksProgress->health * 2 + 1, killer, false, false, false,
+                      Character::DamageSource::Weapon);
 }
 
 void MatchHarness::Move(eng::Vector2 direction) { InputManager::WriteAxis(InputManager::MoveAxisName, direction); }

@@ -27,10 +27,12 @@ namespace kvtest {
 class MatchHarness : public GameHarness {
  public:
   // What the in-match popups answer once they ask (the perk choice takes the offer at this
-  // index, the revive offer is taken or refused).
+  // index; the revive offer is left open, taken (by the rewarded ad for an ad offer, else paid)
+  // or refused, one frame after it opened).
+  enum class Revive { Leave, Take, Refuse };
   struct Answers {
     int perkChoice = 0;
-    bool takeRevive = false;
+    Revive revive = Revive::Leave;
   };
 
   explicit MatchHarness(HarnessOptions opt = {});
@@ -44,12 +46,18 @@ class MatchHarness : public GameHarness {
   ::testing::AssertionResult StartMatch(Kelvane::GameMode mode);
   // Boots to the lobby (a returning player: no start panels, no tutorial).
   ::testing::AssertionResult BootToLobby();
+  // As StartArena, but only until the room is joined: the player exists, the clock is in None.
+  ::testing::AssertionResult JoinArena(int arenaId);
+  // A first start: the start panels answered as a new player would, until the tutorial match
+  // is in Game.
+  ::testing::AssertionResult StartTutorial();
 
   Kelvane::Character* Me() const;
   std::vector<Kelvane::Character*> Bots() const;
   Kelvane::GameModeBase* Mode() const;
   Kelvane::GameModeWithRing* RingMode() const;
-  // `victim` dies at once (all of its health as weapon damage), `killer` gets the kill.
+  // `victim` dies at once (more than its health as weapon damage, whatever its reductions),
+  // `killer` gets the kill a moment later (run a frame or two for the credit).
   void Kill(Kelvane::Character* victim, Kelvane::Character* killer = nullptr);
 
   // Scripted local input (the player's controller reads it next frame).
@@ -57,7 +65,8 @@ class MatchHarness : public GameHarness {
   void Fire(bool down);
 
   Answers answers;
-  // The interface hooks' calls in order, e.g. "UpdateBattleRoyaleNumbers 5 1".
+  // The interface hooks' calls in order, e.g. "UpdateBattleRoyaleNumbers 5 1" (the plates'
+  // and the damage numbers' hooks are not recorded).
   std::vector<std::string> uiCalls;
   int UiCount(const std::string& prefix) const;
 

@@ -103,8 +103,11 @@ TEST(ArenaFinish, AWinCarriesTheRunIntoTheNextArena) {
   // 2 s later: on the end island, moving again, the next arena is the current one.
   m.RunSeconds(1.9);
   EXPECT_EQ(GameCore::CurrentArenaData->id, 101);
+  const float meters = GameCore::MinePlayerStats->MetersRun;
   ASSERT_TRUE(m.RunUntil([] { return GameCore::CurrentArenaData->id == 102; }, 0.3, "the next arena"));
   EXPECT_FALSE(me->isVictory);
+  m.RunFrames(2);
+  EXPECT_EQ(GameCore::MinePlayerStats->MetersRun, meters);  // the teleport is no walk
   auto* tp = eng::GameObject::FindObjectOfType<PlayerTeleportPoint>();
   ASSERT_NE(tp, nullptr);
   EXPECT_EQ(tp->type, PlayerTeleportPoint::IslandType::End);
@@ -177,7 +180,10 @@ TEST(ArenaCounters, DeathsRevivesAndANeverNegativeAliveCount) {
   m.Kill(bot, m.Me());
   EXPECT_EQ(arena->Kills, 1);
   EXPECT_EQ(arena->LeftPlayers, 5);
-  EXPECT_EQ(m.uiCalls.back(), "UpdateBattleRoyaleNumbers 5 1");
+  // The counters follow the death at once; the kill is credited a moment later.
+  EXPECT_EQ(m.uiCalls.back(), "UpdateBattleRoyaleNumbers 5 0");
+  m.RunFrames(2);
+  EXPECT_EQ(GameCore::MinePlayerStats->Kills, 1);
   arena->AddFakePlayerLeft();  // a revive undoes a death
   EXPECT_EQ(arena->Kills, 0);
   EXPECT_EQ(arena->SpawnedPlayers, 5);

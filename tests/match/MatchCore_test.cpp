@@ -143,11 +143,7 @@ TEST(MatchContext, TheKillHookCountsQuestsOnlyForTheLocalPlayer) {
 
 TEST(MatchClock, NoneThenOneFrameOfWaitingThenGame) {
   kvtest::MatchHarness m;
-  ASSERT_TRUE(m.BootToLobby());
-  GameCore::TargetGameMode = GameMode::Arena;
-  GameCore::CurrentArenaData = *Core::GameData->Worlds.GetArena(0, 101);
-  Core::StartGame(false);
-  ASSERT_TRUE(m.RunUntil([] { return GameCore::IsHere() && GameCore::Me; }, 3, "the joined match"));
+  ASSERT_TRUE(m.JoinArena(101));
   // The room is joined before the clock leaves None.
   GameStates* states = GameCore::States.get();
   EXPECT_EQ(states->state, GameState::None);
@@ -240,7 +236,9 @@ TEST(SceneCheck, AMatchSceneWithoutItsPiecesGoesBackToTheLobby) {
     const char* problem;
   };
   for (Case c : {Case{"Ring", GameMode::Arena, "no ring"}, Case{"Island", GameMode::Arena, "no teleport point"},
-                 Case{"SpawnPoints", GameMode::IO, "no spawn points"}, Case{"Ring", GameMode::BattleRoyale, "no ring"}}) {
+                 Case{"SpawnPoints", GameMode::IO, "no spawn points"}, Case{"Ring", GameMode::BattleRoyale, "no ring"},
+                 Case{"WayPoints", GameMode::IO, "no way points"},
+                 Case{"ForwardDirection", GameMode::IO, "no forward direction"}}) {
     kvtest::MatchHarness m;
     ASSERT_TRUE(m.BootToLobby());
     // Every level and arena scene is built without that piece.

@@ -1,5 +1,7 @@
 #include "scenes/ui/UIRoot.h"
 
+#include "scenes/ui/QuestScreens.h"
+#include "scenes/ui/SettingsScreens.h"
 #include "scenes/ui/UiKit.h"
 
 #include <string>
@@ -220,8 +222,8 @@ void BuildUIRoot(GameObject& root) {
   screen<UIBank>(canvas, "UIBank");
   screen<UITrophyRoad>(canvas, "UITrophyRoad");
   screen<UIVip>(canvas, "UIVip");
-  screen<UILeaderboards>(canvas, "UILeaderboards");
-  screen<UIQuests>(canvas, "UIQuests");
+  BuildLeaderboardsScreen(canvas);
+  BuildQuestsScreen(canvas);
   screen<UISkins>(canvas, "UISkins");
   screen<UIGameWorlds>(canvas, "UIGameWorlds");
   screen<UIEquip>(canvas, "UIEquip");
@@ -237,7 +239,7 @@ void BuildUIRoot(GameObject& root) {
   popup<UISkinInfo>(canvas, "UISkinInfo");
   popup<UIOffer>(canvas, "UIOffer");
   popup<UIGeneralOffer>(canvas, "UIGeneralOffer");
-  popup<UIDailyBonus>(canvas, "UIDailyBonus");
+  BuildDailyBonusPopup(canvas);
   screen<UIOpenCase>(canvas, "UIOpenCase");
   popup<UIMiner>(canvas, "UIMiner");
   popup<UIUnlockVip>(canvas, "UIUnlockVip");
@@ -246,13 +248,13 @@ void BuildUIRoot(GameObject& root) {
   popup<UINextArenaAlert>(canvas, "UINextArenaAlert");
   popup<UIConfirmGameBonusAds>(canvas, "UIConfirmGameBonusAds");
   popup<UIGameMenu>(canvas, "UIGameMenu");
-  popup<UISettings>(canvas, "UISettings");
+  BuildSettingsPopup(canvas);
   popup<UILevelUp>(canvas, "UILevelUp");
   buildNoMoney(canvas);
   buildNoMoneyHard(canvas);
   buildNoEnergy(canvas);
   buildRewardPopup(canvas);
-  popup<UIRateUs>(canvas, "UIRateUs");
+  BuildRateUsPopup(canvas);
   buildConfirm(canvas);
   buildQuit(canvas);
   popup<UIGDPR>(canvas, "UIGDPR");

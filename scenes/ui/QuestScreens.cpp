@@ -53,10 +53,10 @@ DailyQuestItem* buildQuestRow(GameObject* parent) {
   body->wrap = true;
   item->questBodyField = body;
   image(node("StarIcon", row, {18, 18}, {98, 13}), Color::white(), "star_on")->raycastTarget = false;
-  item->startField = line(row, "Stars", {42, 22}, {130, 13}, 16, kTitle);
+  item->startField = line(row, "Stars", {38, 22}, {127, 13}, 16, kTitle);
   image(node("CoinIcon", row, {18, 18}, {98, -13}), Color::white(), "coin_small")->raycastTarget = false;
-  item->secondRewardField = line(row, "Reward", {42, 22}, {130, -13}, 16, kTitle);
-  item->progressField = line(row, "Progress", {110, 20}, {203, 19}, 16, kSoftText, eng::TextAnchor::MiddleCenter);
+  item->secondRewardField = line(row, "Reward", {38, 22}, {127, -13}, 16, kTitle);
+  item->progressField = line(row, "Progress", {104, 20}, {206, 19}, 16, kSoftText, eng::TextAnchor::MiddleCenter);
   item->goBtn = button("BtnGo", row, {110, 38}, {203, -10}, kNeutral, "quest_go", "Go");
   item->collectBtn = button("BtnCollect", row, {110, 38}, {203, -10}, kYes, "quest_collect", "Collect");
   for (eng::Button* b : {item->goBtn.get(), item->collectBtn.get()}) labelOf(b)->fontSize = 18;

@@ -1,4 +1,4 @@
-// The quests screen, the daily bonus, a filled leaderboard and the settings screen in every
+// The quests screen, the daily bonus, a filled leaderboard, the settings and rate-us in every
 // language: every text fits its place (wrapped texts in height, single lines in width) and the
 // parts of a row or a cell do not cover each other. With KV_UI_SHOTS=DIR set, a picture of
 // each screen per language goes to DIR.
@@ -12,6 +12,7 @@
 #include "ui/UIDailyBonus.h"
 #include "ui/UILeaderboards.h"
 #include "ui/UIQuests.h"
+#include "ui/UIRateUs.h"
 #include "ui/UISettings.h"
 
 using namespace Kelvane;
@@ -105,7 +106,8 @@ TEST_F(UIQuestScreensLook, EveryLanguageFits) {
     Shot("quests", lang);
     EXPECT_TRUE(textsFit(ui->quests->gameObject()));
     for (auto& row : ui->quests->items)
-      EXPECT_TRUE(apart(row->gameObject(), {"Icon", "Body", "BtnGo", "BtnCollect", "Done"}));
+      EXPECT_TRUE(apart(row->gameObject(), {"Icon", "Body", "StarIcon", "Stars", "CoinIcon", "Reward", "Progress",
+                                            "BtnGo", "BtnCollect", "Done"}));
     EXPECT_TRUE(apart(eng::uitest::Find(PathOf("UIQuests/Header/Timer")), {"Label", "Time"}));
 
     ui->SetState(UIState::Lobby);
@@ -115,6 +117,9 @@ TEST_F(UIQuestScreensLook, EveryLanguageFits) {
     Settle();
     ASSERT_TRUE(Shown("UIDailyBonus"));
     ui->dailyBonus->errorTxt->SetActive(true);  // its text must fit too
+    for (int k = 0; k < 7; ++k)
+      EXPECT_TRUE(apart(eng::uitest::Find(PathOf("UIDailyBonus/Panel/Day" + std::to_string(k))),
+                        {"DayLabel", "Icon", "Amount", "BtnCollect", "BtnAgain"}));
     Shot("daily_bonus", lang);
     EXPECT_TRUE(textsFit(ui->dailyBonus->gameObject()));
     ui->dailyBonus->Hide();
@@ -137,6 +142,12 @@ TEST_F(UIQuestScreensLook, EveryLanguageFits) {
     EXPECT_TRUE(apart(eng::uitest::Find(PathOf("UISettings/Panel/Sound")), {"Caption", "Off", "Switch", "On"}));
     ui->settings->resetButton->gameObject()->SetActive(false);
     ui->SetState(UIState::Lobby);
+
+    ui->ShowRateUs();
+    Settle();
+    Shot("rate_us", lang);
+    EXPECT_TRUE(textsFit(ui->rateUs->gameObject()));
+    ui->rateUs->Hide();
   }
 }
 

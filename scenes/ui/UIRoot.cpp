@@ -1,6 +1,8 @@
 #include "scenes/ui/UIRoot.h"
 
 #include "scenes/ui/EquipScreens.h"
+#include "scenes/ui/QuestScreens.h"
+#include "scenes/ui/SettingsScreens.h"
 #include "scenes/ui/UiKit.h"
 #include "scenes/ui/ExtrasScreens.h"
 
@@ -222,8 +224,8 @@ void BuildUIRoot(GameObject& root) {
   screen<UIBank>(canvas, "UIBank");
   screen<UITrophyRoad>(canvas, "UITrophyRoad");
   screen<UIVip>(canvas, "UIVip");
-  screen<UILeaderboards>(canvas, "UILeaderboards");
-  screen<UIQuests>(canvas, "UIQuests");
+  BuildLeaderboardsScreen(canvas);
+  BuildQuestsScreen(canvas);
   equipscreens::BuildSkins(canvas);
   screen<UIGameWorlds>(canvas, "UIGameWorlds");
   equipscreens::BuildEquip(canvas);
@@ -240,7 +242,7 @@ void BuildUIRoot(GameObject& root) {
   equipscreens::BuildSkinInfo(canvas);
   BuildOfferPopup(canvas);
   BuildGeneralOfferPopup(canvas);
-  popup<UIDailyBonus>(canvas, "UIDailyBonus");
+  BuildDailyBonusPopup(canvas);
   screen<UIOpenCase>(canvas, "UIOpenCase");
   BuildLuckyWheel(canvas);
   BuildLevelGifts(canvas);
@@ -251,13 +253,13 @@ void BuildUIRoot(GameObject& root) {
   popup<UINextArenaAlert>(canvas, "UINextArenaAlert");
   popup<UIConfirmGameBonusAds>(canvas, "UIConfirmGameBonusAds");
   popup<UIGameMenu>(canvas, "UIGameMenu");
-  popup<UISettings>(canvas, "UISettings");
+  BuildSettingsPopup(canvas);
   popup<UILevelUp>(canvas, "UILevelUp");
   buildNoMoney(canvas);
   buildNoMoneyHard(canvas);
   buildNoEnergy(canvas);
   buildRewardPopup(canvas);
-  popup<UIRateUs>(canvas, "UIRateUs");
+  BuildRateUsPopup(canvas);
   buildConfirm(canvas);
   BuildUpdateRequiredPopup(canvas);
   buildQuit(canvas);

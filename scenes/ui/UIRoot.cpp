@@ -1,6 +1,8 @@
 #include "scenes/ui/UIRoot.h"
 
 #include "scenes/ui/UiKit.h"
+#include "scenes/ui/LobbyScreens.h"
+#include "scenes/ui/RewardScreens.h"
 
 #include <string>
 
@@ -213,10 +215,10 @@ void BuildUIRoot(GameObject& root) {
 
   // Main screens and bars (their content comes with their own screens).
   screen<UIGame>(canvas, "UIGame", {UIBase::AnimationType::CanvasEnable, true, false});
-  screen<UILevelProgressEffect>(canvas, "UILevelProgressEffect");
+  BuildLevelProgressEffect(canvas);
   screen<UIInputTutorial>(canvas, "UIInputTutorial");
-  screen<UILobby>(canvas, "UILobby");
-  screen<UIPlayerLevel>(canvas, "UIPlayerLevel");
+  UILobby* lobby = BuildLobby(canvas);
+  BuildPlayerLevel(canvas);
   screen<UIBank>(canvas, "UIBank");
   screen<UITrophyRoad>(canvas, "UITrophyRoad");
   screen<UIVip>(canvas, "UIVip");
@@ -225,8 +227,8 @@ void BuildUIRoot(GameObject& root) {
   screen<UISkins>(canvas, "UISkins");
   screen<UIGameWorlds>(canvas, "UIGameWorlds");
   screen<UIEquip>(canvas, "UIEquip");
-  screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
-  screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
+  BuildGameRewardsArena(canvas, lobby);
+  BuildMoneyButtons(canvas);
   buildBack(canvas);
   buildLoader(canvas);
 
@@ -247,7 +249,7 @@ void BuildUIRoot(GameObject& root) {
   popup<UIConfirmGameBonusAds>(canvas, "UIConfirmGameBonusAds");
   popup<UIGameMenu>(canvas, "UIGameMenu");
   popup<UISettings>(canvas, "UISettings");
-  popup<UILevelUp>(canvas, "UILevelUp");
+  BuildLevelUp(canvas, lobby);
   buildNoMoney(canvas);
   buildNoMoneyHard(canvas);
   buildNoEnergy(canvas);

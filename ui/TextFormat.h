@@ -2,6 +2,7 @@
 // Indexed text formats of the localized texts: "{0}", "{1}", ... are replaced by the arguments
 // with those indices, and "{0:00}" by the argument's number written with at least two digits.
 // A placeholder without an argument, or that is not closed, stays as it is.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/Core.h"
+#include "data/GameSettings.h"
 #include "data/WorldsData.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
@@ -359,8 +360,26 @@ void PlayerData::AddExp(int number) {
     b.lv += 1;
     b.e -= target;
     target = levels.GetExpForLevel(b.lv + 1);
+    for (const Reward& grant : LevelUpGrants(b.lv)) {
+      switch (grant.type) {
+        case RewardType::Key1: b.k1 += grant.number; break;
+        case RewardType::Key2: b.k2 += grant.number; break;
+        case RewardType::Energy: b.SetEnergy(b.Energy() + grant.number); break;
+        default: break;
+      }
+    }
   }
   CallOnChanged(PlayerDataField::Balance);
+}
+
+std::vector<Reward> PlayerData::LevelUpGrants(int level) {
+  std::vector<Reward> out;
+  const bool fifth = (level + 1) % 5 == 0;
+  out.push_back(Reward{fifth ? RewardType::Key2 : RewardType::Key1, 1, 0, false});
+  const GameSettings* settings = Core::GameSettings.get();
+  if (settings && settings->Energy.EnableEnergy && settings->Energy.LevelUpReward > 0)
+    out.push_back(Reward{RewardType::Energy, settings->Energy.LevelUpReward, 0, false});
+  return out;
 }
 
 std::vector<LevelUpReward> PlayerData::GetNextLevelRewards() {

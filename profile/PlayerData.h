@@ -182,7 +182,14 @@ class PlayerData {
   void UnlockSkin(int skinId, std::string_view source = {});
 
   // ---- experience ----
+  // Adds experience and raises the level as far as it reaches. Every level reached grants its
+  // LevelUpGrants in the same record change as the level itself (one change notification), so
+  // the grants never depend on a screen and are never lost when the app ends meanwhile.
   void AddExp(int number);
+  // What reaching stored level `level` grants: one chest key (Key2 when the shown level,
+  // level + 1, is a multiple of 5, else Key1) and, while energy is switched on, the level-up
+  // energy of the settings.
+  static std::vector<Reward> LevelUpGrants(int level);
   std::vector<LevelUpReward> GetNextLevelRewards();
 
   // ---- arenas and leagues (current league of the campaign in Core::GameData) ----

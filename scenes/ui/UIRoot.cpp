@@ -5,6 +5,8 @@
 #include "scenes/ui/SettingsScreens.h"
 #include "scenes/ui/UiKit.h"
 #include "scenes/ui/ExtrasScreens.h"
+#include "scenes/ui/LobbyScreens.h"
+#include "scenes/ui/RewardScreens.h"
 
 #include <string>
 
@@ -217,10 +219,10 @@ void BuildUIRoot(GameObject& root) {
 
   // Main screens and bars (their content comes with their own screens).
   screen<UIGame>(canvas, "UIGame", {UIBase::AnimationType::CanvasEnable, true, false});
-  screen<UILevelProgressEffect>(canvas, "UILevelProgressEffect");
+  BuildLevelProgressEffect(canvas);
   screen<UIInputTutorial>(canvas, "UIInputTutorial");
-  screen<UILobby>(canvas, "UILobby");
-  screen<UIPlayerLevel>(canvas, "UIPlayerLevel");
+  UILobby* lobby = BuildLobby(canvas);
+  BuildPlayerLevel(canvas);
   screen<UIBank>(canvas, "UIBank");
   screen<UITrophyRoad>(canvas, "UITrophyRoad");
   screen<UIVip>(canvas, "UIVip");
@@ -229,9 +231,9 @@ void BuildUIRoot(GameObject& root) {
   equipscreens::BuildSkins(canvas);
   screen<UIGameWorlds>(canvas, "UIGameWorlds");
   equipscreens::BuildEquip(canvas);
-  screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
+  BuildGameRewardsArena(canvas, lobby);
   BuildDormantScreens(canvas);
-  screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
+  BuildMoneyButtons(canvas);
   buildBack(canvas);
   buildLoader(canvas);
 
@@ -254,7 +256,7 @@ void BuildUIRoot(GameObject& root) {
   popup<UIConfirmGameBonusAds>(canvas, "UIConfirmGameBonusAds");
   popup<UIGameMenu>(canvas, "UIGameMenu");
   BuildSettingsPopup(canvas);
-  popup<UILevelUp>(canvas, "UILevelUp");
+  BuildLevelUp(canvas, lobby);
   buildNoMoney(canvas);
   buildNoMoneyHard(canvas);
   buildNoEnergy(canvas);

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 #include <filesystem>
@@ -65,6 +67,7 @@ void ThreadSaver::Save(std::string path, std::string bytes, bool setAsideFirst) 
 }
 
 void ThreadSaver::ThreadedWork(const std::string& path, const std::string& bytes, bool setAsideFirst) {
+  if (BeforeWrite) BeforeWrite();
   Outcome result = Outcome::Written;
   bool write = true;
   if (setAsideFirst && FileExists(path)) {
@@ -132,7 +135,16 @@ LocalSaveState::~LocalSaveState() {
   if (saver_) saver_->Join();
 }
 
+void LocalSaveState::SetSuspended(bool on) {
+  suspended_ = on;
+  if (on) pending_ = false;
+}
+
 void LocalSaveState::RequestSave() {
+  if (suspended_) {
+    eng::Log::Info("A save of the player record was skipped: saves are held during the progress reset");
+    return;
+  }
   Pump();
   if (loading_ || running()) {
     pending_ = true;
@@ -150,7 +162,7 @@ void LocalSaveState::FinishSaver() {
 
 void LocalSaveState::Pump() {
   FinishSaver();
-  if (pending_ && !loading_ && !running()) {
+  if (pending_ && !loading_ && !running() && !suspended_) {
     pending_ = false;
     StartWrite();
   }
@@ -175,13 +187,33 @@ void LocalSaveState::Flush() {
   for (int round = 0; round < 2; ++round) {
     if (saver_) saver_->Join();
     FinishSaver();
-    if (pending_ && !loading_) {
+    if (pending_ && !loading_ && !suspended_) {
       pending_ = false;
       StartWrite();
     }
   }
   if (saver_) saver_->Join();
   FinishSaver();
+}
+
+bool LocalSaveState::FlushFor(double limitSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(std::max(0.0, limitSeconds)));
+  auto waitForWriter = [&] {
+    while (running()) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FinishSaver();
+    return true;
+  };
+  if (!waitForWriter()) return false;
+  if (pending_ && !loading_ && !suspended_) {
+    pending_ = false;
+    StartWrite();
+  }
+  return waitForWriter();
 }
 
 void LocalSaveState::DeleteFile() {

@@ -73,7 +73,7 @@ void ThreadSaver::ThreadedWork(const std::string& path, const std::string& bytes
   if (setAsideFirst && FileExists(path)) {
     std::string movedTo;
     if (eng::KeepAside(path, &movedTo)) {
-      eng::Log::Warning("The save file that was not loaded is kept as " + movedTo);
+      eng::Log::Warning("The save file that was not loaded is kept as " + eng::PrintableForLog(movedTo));
     } else {
       eng::Log::Error("The save file that was not loaded could not be set aside; it is not written over");
       result = Outcome::SetAsideFailed;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include <algorithm>
+#include <climits>
 #include <unordered_set>
 
 #include "core/Core.h"
@@ -36,6 +37,12 @@ void RemoveDuplicates(std::vector<T>& list) {
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 const GameData* Data() { return Core::GameData.get(); }
+
+// An amount after a gain: held within what a stored record may hold (never below 0, never above
+// the limit), so that a record the game changed is always one the next start can load.
+int64_t AddAmount(int64_t amount, int64_t gain) {
+  return std::clamp(Utils::SaturatingAdd(amount, gain), int64_t{0}, RecordLimits::kMaxAmount);
+}
 
 }  // namespace
 
@@ -103,10 +110,10 @@ void PlayerData::BalanceMigration() {
   PlayerBalanceNew& b = NewBalance();
   if (b.m != 0) return;
   const PlayerBalance& old = *Balance;
-  b.sm += old.sm;
-  b.hm += old.hm;
-  b.k1 += old.k1;
-  b.k2 += old.k2;
+  b.sm = AddAmount(b.sm, old.sm);
+  b.hm = AddAmount(b.hm, old.hm);
+  b.k1 = AddAmount(b.k1, old.k1);
+  b.k2 = AddAmount(b.k2, old.k2);
   b.lv = old.lv;
   b.e = old.exp;
   b.i = old.inst;
@@ -227,8 +234,8 @@ void PlayerData::CallOnChanged(PlayerDataField field) {
     changedFields_->push_back(name);
     StoreChangedFields();
   }
-  // A version at the top of its range stays there rather than wrapping.
-  NewBalance().v = Utils::SaturatingAdd(NewBalance().v, 1);
+  // A version at the top of the range a stored record may hold stays there rather than wrapping.
+  NewBalance().v = std::min(Utils::SaturatingAdd(NewBalance().v, 1), RecordLimits::kMaxVersion);
   OnChanged.Invoke(field);
 }
 
@@ -301,11 +308,11 @@ int64_t PlayerData::GetMoney(MoneyType type) {
 void PlayerData::AddMoney(MoneyType type, int64_t number, std::string_view, std::string_view) {
   PlayerBalanceNew& b = NewBalance();
   switch (type) {
-    case MoneyType::Soft: b.sm = Utils::SaturatingAdd(b.sm, number); break;
-    case MoneyType::Hard: b.hm = Utils::SaturatingAdd(b.hm, number); break;
-    case MoneyType::Key1: b.k1 = Utils::SaturatingAdd(b.k1, number); break;
-    case MoneyType::Key2: b.k2 = Utils::SaturatingAdd(b.k2, number); break;
-    case MoneyType::Energy: b.SetEnergy(Utils::SaturatingAdd(b.Energy(), number)); break;
+    case MoneyType::Soft: b.sm = AddAmount(b.sm, number); break;
+    case MoneyType::Hard: b.hm = AddAmount(b.hm, number); break;
+    case MoneyType::Key1: b.k1 = AddAmount(b.k1, number); break;
+    case MoneyType::Key2: b.k2 = AddAmount(b.k2, number); break;
+    case MoneyType::Energy: b.SetEnergy(AddAmount(b.Energy(), number)); break;
     default: break;  // Offer and unknown kinds store nothing
   }
   CallOnChanged(PlayerDataField::Balance);
@@ -361,7 +368,7 @@ void PlayerData::AddExp(int number) {
   PlayerBalanceNew& b = NewBalance();
   int target = levels.GetExpForLevel(b.lv + 1);
   if (ShowLevelUp) ShowLevelUp(b.lv, b.e, number, target);
-  b.e += number;
+  b.e = static_cast<int>(std::clamp<int64_t>(int64_t{b.e} + number, 0, INT_MAX));
   while (b.e >= target) {
     if (target <= 0) {
       // A level that needs no experience would level up without end.

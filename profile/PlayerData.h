@@ -5,7 +5,9 @@
 //
 // Change protocol: every completed change ends with CallOnChanged(field), which lists the
 // field's name once in the persistent changed-field list (preference "changedFields", joined
-// with ","), adds 1 to the version and raises OnChanged. The upload sends the parts the list
+// with ","), adds 1 to the version and raises OnChanged. Amounts and the version stay within
+// what a stored record may hold (RecordChecks.h): a gain never takes money below 0 or past the
+// limit, the version stops at its top. The upload sends the parts the list
 // names (GetDict).
 //
 // Local save: the file "debug_symbols" in the data directory holds the whole record as JSON,

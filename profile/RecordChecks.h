@@ -26,7 +26,7 @@ struct RecordLimits {
   // Instance ids and the counter that issues them (the next id must still fit an int).
   static constexpr int64_t kMaxInstanceId = 1'000'000'000;
   // Entries of any one list (skins, arenas, inventory, products, quests, values of an entry).
-  static constexpr size_t kMaxListLength = 10'000;
+  static constexpr size_t kMaxListLength = 100'000;
 };
 
 // Each returns false with the first fault in `error` ("BalanceSave.sm: -5 is below 0").

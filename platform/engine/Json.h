@@ -76,7 +76,7 @@ struct IsUncheckedContainer<std::array<T, N>> : std::true_type {};
 template <typename A, typename B>
 struct IsUncheckedContainer<std::pair<A, B>> : std::true_type {};
 
-// "<what> at <where>: <inner>" for an error inside a list item or a map entry.
+// "<where>: <inner error>" for an error inside a list item ("item 3") or a map entry.
 [[noreturn]] void RethrowInside(const std::string& where, const std::exception& e);
 // The short text of a number for an error line.
 std::string NumberText(const Json& v);

@@ -4,6 +4,7 @@
 
 #include "ProfileTestSupport.h"
 #include "data/GameData.h"
+#include "profile/RecordChecks.h"
 
 namespace Kelvane::testing {
 namespace {
@@ -216,11 +217,25 @@ TEST_F(PlayerDataTest, UnknownChangedFieldNamesAreDroppedAndTheKnownOnesKept) {
   EXPECT_FALSE(eng::PlayerPrefs::HasKey("changedFields"));
 }
 
-TEST_F(PlayerDataTest, AVersionAtTheTopOfItsRangeStaysThereInsteadOfWrapping) {
-  p.SetVersionNew(INT64_MAX - 1);
+TEST_F(PlayerDataTest, AmountsAndTheVersionStayWhereAStoredRecordCanHoldThem) {
+  p.SetVersionNew(RecordLimits::kMaxVersion - 1);
   p.CallOnChanged(Field::Balance);
   p.CallOnChanged(Field::Balance);
-  EXPECT_EQ(p.VersionNew(), INT64_MAX);
+  EXPECT_EQ(p.VersionNew(), RecordLimits::kMaxVersion);
+  p.SetVersionNew(INT64_MAX);  // would overflow at the next change
+  p.CallOnChanged(Field::Balance);
+  EXPECT_EQ(p.VersionNew(), RecordLimits::kMaxVersion);
+
+  p.NewBalance().sm = 50;
+  p.AddMoney(MoneyType::Soft, -100);
+  EXPECT_EQ(p.GetMoney(MoneyType::Soft), 0);
+  p.AddMoney(MoneyType::Hard, INT64_MAX);
+  p.AddMoney(MoneyType::Hard, INT64_MAX);
+  EXPECT_EQ(p.GetMoney(MoneyType::Hard), RecordLimits::kMaxAmount);
+  // The record the game changed is one the next start can load.
+  PlayerData back;
+  std::string error;
+  EXPECT_TRUE(PlayerData::ParseRecordJson(eng::ToJsonText(p), back, &error)) << error;
 }
 
 TEST_F(PlayerDataTest, RecordValuesAreCheckedAgainstTheirBounds) {

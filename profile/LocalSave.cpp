@@ -112,6 +112,7 @@ void ThreadLoader::Load(std::string path) {
 }
 
 void ThreadLoader::ThreadedWork(const std::string& path, Shared& shared) {
+  if (BeforeRead) BeforeRead();
   try {
     RemoveStaleTemporaries(path);
     if (!FileExists(path)) {

@@ -65,6 +65,8 @@ class ThreadLoader {
     std::string result;                  // the file's text
   };
   static void ThreadedWork(const std::string& path, Shared& shared);
+  // Run on the worker before it reads (tests hold a read in flight with it); empty in the game.
+  static inline std::function<void()> BeforeRead;
 
  private:
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();

@@ -192,10 +192,32 @@ TEST_F(LocalSaveTest, UnreadableFileLogsKeepsTheFreshRecordAndIsSetAsideBeforeTh
   }
 }
 
-// A named pipe in place of the save file: the reader blocks until someone writes, like a
-// storage that does not answer.
+// The reader is held on its worker, like a storage that does not answer: the load gives up, and
+// the file it could not read is kept aside before the first save, never written over.
 TEST_F(LocalSaveTest, ASlowReadNeverLetsASaveOverwriteTheFile) {
-  ASSERT_EQ(::mkfifo(SavePath().c_str(), 0600), 0);
+  std::string original;
+  {
+    PlayerData old;
+    old.SetDefaults();
+    old.NewBalance().sm = 1;
+    original = old.ToSaveText();
+  }
+  WriteAll(SavePath(), original);
+  // 1: reading is held, 2: let go, 3: the reader has left the hold.
+  auto hold = std::make_shared<std::atomic<int>>(1);
+  ThreadLoader::BeforeRead = [hold] {
+    while (hold->load() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hold->store(3);
+  };
+  struct Release {
+    std::shared_ptr<std::atomic<int>> hold;
+    ~Release() {
+      int expected = 1;
+      hold->compare_exchange_strong(expected, 2);
+      while (hold->load() != 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ThreadLoader::BeforeRead = nullptr;
+    }
+  } releaseAtEnd{hold};
   struct WallLimit {
     double old = PlayerData::LoadWallClockLimit;
     WallLimit() { PlayerData::LoadWallClockLimit = 0.0; }  // give up on game time alone
@@ -217,16 +239,10 @@ TEST_F(LocalSaveTest, ASlowReadNeverLetsASaveOverwriteTheFile) {
 
   std::string aside = Bad();
   ASSERT_NE(aside, "");
-  struct stat st;
-  ASSERT_EQ(::lstat(aside.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the unread file was moved aside, not written over";
+  EXPECT_EQ(ReadAll(aside), original) << "the unread file was kept aside, not written over";
   PlayerData q;
   ASSERT_TRUE(PlayerData::ParseSaveText(ReadAll(SavePath()), q));
   EXPECT_EQ(q.NewBalance().sm, 9);
-
-  // Let the left-behind reader finish.
-  int fd = ::open(aside.c_str(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
 }
 
 // The writer is held on its worker until the test lets it go, so saves asked for meanwhile

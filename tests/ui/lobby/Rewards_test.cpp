@@ -158,6 +158,9 @@ TEST_F(RewardsTest, ARestartWithoutEnergyOpensTheNoEnergyPopupAndLeavesTheWayHom
   const EnergyData before = energy;
   energy.EnableEnergy = true;
   energy.energyPerGame = 5;
+  energy.maxEnergy = 3;  // a full store is still short of one match
+  energy.restorePeriodSec = 3600;
+  energy.restoreEnergyByPeriod = 1;
   FinishMatch();
   SetPlayer(3, 0);
   OpenRewards();

@@ -1,6 +1,8 @@
 #include "scenes/ui/UIRoot.h"
 
 #include "scenes/ui/UiKit.h"
+#include "scenes/ui/ShopScreens.h"
+#include "scenes/ui/WorldScreens.h"
 
 #include <string>
 
@@ -217,13 +219,13 @@ void BuildUIRoot(GameObject& root) {
   screen<UIInputTutorial>(canvas, "UIInputTutorial");
   screen<UILobby>(canvas, "UILobby");
   screen<UIPlayerLevel>(canvas, "UIPlayerLevel");
-  screen<UIBank>(canvas, "UIBank");
-  screen<UITrophyRoad>(canvas, "UITrophyRoad");
-  screen<UIVip>(canvas, "UIVip");
+  BuildBank(canvas);
+  BuildTrophyRoad(canvas);
+  BuildVip(canvas);
   screen<UILeaderboards>(canvas, "UILeaderboards");
   screen<UIQuests>(canvas, "UIQuests");
   screen<UISkins>(canvas, "UISkins");
-  screen<UIGameWorlds>(canvas, "UIGameWorlds");
+  BuildGameWorlds(canvas);
   screen<UIEquip>(canvas, "UIEquip");
   screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
   screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
@@ -238,9 +240,9 @@ void BuildUIRoot(GameObject& root) {
   popup<UIOffer>(canvas, "UIOffer");
   popup<UIGeneralOffer>(canvas, "UIGeneralOffer");
   popup<UIDailyBonus>(canvas, "UIDailyBonus");
-  screen<UIOpenCase>(canvas, "UIOpenCase");
+  BuildOpenCase(canvas);
   popup<UIMiner>(canvas, "UIMiner");
-  popup<UIUnlockVip>(canvas, "UIUnlockVip");
+  BuildUnlockVip(canvas);
   popup<UIChoosePerk>(canvas, "UIChoosePerk");
   popup<UILifeForAds>(canvas, "UILifeForAds");
   popup<UINextArenaAlert>(canvas, "UINextArenaAlert");

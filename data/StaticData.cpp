@@ -155,11 +155,12 @@ class Checker {
 
   void campaign() {
     const auto& leagues = g_.Worlds.leagues;
-    if (leagues.empty() || leagues.size() > 3) fail("campaign: expected 1 to 3 leagues, found ", leagues.size());
+    // The trophy road lays out three leagues, and the world list places its cards by k / (n - 1).
+    if (leagues.size() != 3) fail("campaign: expected 3 leagues, found ", leagues.size());
     const int64_t botsAtStart = s_.Bots.BotsNumber;  // 64-bit: the checks below add to it
     for (size_t li = 0; li < leagues.size(); ++li) {
       const LeagueData& league = leagues[li];
-      if (league.worlds.empty()) fail("league ", li, ": no worlds");
+      if (league.worlds.size() < 2) fail("league ", li, ": ", league.worlds.size(), " worlds, at least 2 expected");
       std::set<int> worldIds, arenaIds;
       int previousLast = 0;
       for (size_t wi = 0; wi < league.worlds.size(); ++wi) {

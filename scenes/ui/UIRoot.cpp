@@ -7,6 +7,8 @@
 #include "scenes/ui/ExtrasScreens.h"
 #include "scenes/ui/LobbyScreens.h"
 #include "scenes/ui/RewardScreens.h"
+#include "scenes/ui/ShopScreens.h"
+#include "scenes/ui/WorldScreens.h"
 
 #include <string>
 
@@ -223,13 +225,13 @@ void BuildUIRoot(GameObject& root) {
   screen<UIInputTutorial>(canvas, "UIInputTutorial");
   UILobby* lobby = BuildLobby(canvas);
   BuildPlayerLevel(canvas);
-  screen<UIBank>(canvas, "UIBank");
-  screen<UITrophyRoad>(canvas, "UITrophyRoad");
-  screen<UIVip>(canvas, "UIVip");
+  BuildBank(canvas);
+  BuildTrophyRoad(canvas);
+  BuildVip(canvas);
   BuildLeaderboardsScreen(canvas);
   BuildQuestsScreen(canvas);
   equipscreens::BuildSkins(canvas);
-  screen<UIGameWorlds>(canvas, "UIGameWorlds");
+  BuildGameWorlds(canvas);
   equipscreens::BuildEquip(canvas);
   BuildGameRewardsArena(canvas, lobby);
   BuildDormantScreens(canvas);
@@ -245,11 +247,11 @@ void BuildUIRoot(GameObject& root) {
   BuildOfferPopup(canvas);
   BuildGeneralOfferPopup(canvas);
   BuildDailyBonusPopup(canvas);
-  screen<UIOpenCase>(canvas, "UIOpenCase");
+  BuildOpenCase(canvas);
   BuildLuckyWheel(canvas);
   BuildLevelGifts(canvas);
   BuildMinerPopup(canvas);
-  popup<UIUnlockVip>(canvas, "UIUnlockVip");
+  BuildUnlockVip(canvas);
   popup<UIChoosePerk>(canvas, "UIChoosePerk");
   popup<UILifeForAds>(canvas, "UILifeForAds");
   popup<UINextArenaAlert>(canvas, "UINextArenaAlert");

@@ -221,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "expModificator must be above 0"},
         RuleCase{"heal_chance_above_one", [](GameData& g, auto&, auto&) { firstWorld(g).arenas[0].healDropChance = 1.5f; },
                  "healDropChance"},
+        RuleCase{"two_leagues", [](GameData& g, auto&, GameSettings& s) {
+                   g.Worlds.leagues.pop_back();
+                   s.ArenaBots.leagues.pop_back();
+                 }, "expected 3 leagues, found 2"},
+        RuleCase{"one_world_card", [](GameData& g, auto&, auto&) { g.Worlds.leagues[1].worlds.resize(1); },
+                 "league 1: 1 worlds, at least 2 expected"},
         RuleCase{"trophy_road_short", [](GameData& g, auto&, auto&) { g.TrophyRoad.freeRewards.pop_back(); },
                  "35 free rewards for 36 arenas"},
         RuleCase{"vip_road_long", [](GameData& g, auto&, auto&) { g.TrophyRoad.vipRewards.push_back({}); },

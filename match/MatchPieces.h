@@ -94,7 +94,8 @@ class PlayerTeleportPoint : public eng::Behaviour {
   void SetType(IslandType t);
 };
 
-// Marks the trigger that leads to the next arena.
+// Marks the trigger that leads to the next arena: the local player entering it on the end island
+// (after a won arena) starts the next arena, once per character.
 class NextArenaTeleport : public eng::Behaviour {};
 
 // The two corners that bound the gem grid.

@@ -3,6 +3,7 @@
 // next-arena teleport.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/GameSettings.h"

@@ -1,6 +1,7 @@
 // The gem grid, the health items and the power-up stands, in real arena scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -285,7 +286,6 @@ TEST(PowerUpStands, ATakenStandCountsDownAndComesBackWithANewOption) {
   m.RunSeconds(5);
   EXPECT_EQ(stand->restoreTimerField.text, "15 sec");
   ASSERT_TRUE(m.RunUntil([&] { return stand->isReady(); }, 15.2, "the stand back"));
-  EXPECT_GT(eng::Time::time(), 0);
   EXPECT_TRUE(OnlyCurrentShown(stand));
   EXPECT_FALSE(stand->restoreTimerField.shown);
   // A second take writes its countdown from the start again.

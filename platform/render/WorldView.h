@@ -12,6 +12,7 @@
 // interface's own render hook. Hooks of a phase run in the order added, so when the interface
 // is already installed it is installed again after the world view's hook (its hooks move to
 // the end of their phases). Install() also hands the screenshot pictures a world drawer.
+#include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -34,6 +35,8 @@ class WorldSprite : public Component {
   static constexpr int kOrderAir = 40;      // projectiles
 
   Shape shape = Shape::Disc;
+  // The picture's name (assets/Sprites), for drawing it as a picture; empty: the shape only.
+  std::string sprite;
   Color color{0.8f, 0.8f, 0.8f, 1};
   int order = kOrderBody;
   // Disc and Ring: radius in world units, times the object's X scale.

@@ -16,6 +16,11 @@ struct ArenaLayout;
 // "Island/NextArenaTeleport", MapColor on "Floor", BloodEffect on "BloodEffect" and an
 // "OfflineMode" marker.
 void SetUpMatchScene(const ArenaLayout& layout);
+// The pickups' part of it: Trap (with the layout's damage) on every "Traps" child, PowerUp (quad
+// damage, regeneration and haste at equal chances, 20 s each, a look per option) on every
+// "PowerUps" child, the bonus-point markers on the island's points and the tags of the labels
+// their grants hide.
+void SetUpMatchPickups(const ArenaLayout& layout);
 // Makes SetUpMatchScene the arena scenes' match set-up.
 void InstallMatchSetUp();
 

@@ -44,6 +44,7 @@ void SetUpMatchScene(const ArenaLayout& layout) {
     tp->SetType(PlayerTeleportPoint::IslandType::Start);
   }
   if (GameObject* g = GameObject::Find("Island/NextArenaTeleport")) g->AddComponent<NextArenaTeleport>();
+  SetUpMatchPickups(layout);
   if (GameObject* g = GameObject::Find("Floor")) {
     auto* look = g->AddComponent<MapColor>();
     const eng::Color floor = eng::Color::FromHex(layout.colors.floor).value_or(eng::Color::gray());

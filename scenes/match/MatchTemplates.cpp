@@ -4,6 +4,8 @@
 #include "match/CharSkin.h"
 #include "match/CharWeapon.h"
 #include "match/Character.h"
+#include "match/CharacterRotatingWeapon.h"
+#include "match/MatchPieces.h"
 #include "match/PlayerInput.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/Scene.h"
@@ -19,6 +21,11 @@ namespace {
 using eng::Color;
 using eng::GameObject;
 using eng::WorldSprite;
+
+int LayerOf(const char* name) {
+  const int layer = eng::Layers::NameToLayer(name);
+  return layer < 0 ? 0 : layer;
+}
 
 WorldSprite* Look(GameObject& g, WorldSprite::Shape shape, Color color, int order, float radius) {
   auto* s = g.AddComponent<WorldSprite>();
@@ -101,11 +108,44 @@ std::vector<Entry> Entries() {
                    }});
   }
 
-  // Pickups.
-  out.push_back({"ExpGem_Small", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.3f, 0.9f, 0.6f, 1}, WorldSprite::kOrderGround, 0.12f); }});
-  out.push_back({"ExpGem_Big", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.3f, 0.75f, 1.0f, 1}, WorldSprite::kOrderGround, 0.2f); }});
-  out.push_back({"HealthItem", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.95f, 0.25f, 0.35f, 1}, WorldSprite::kOrderGround, 0.25f); }});
-  out.push_back({"RotatingWeapon", [steel](GameObject& g) { Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.15f); }});
+  // Pickups. Gems are many small batched discs on the ground (no collider: characters take them
+  // by their grid cell).
+  const std::pair<const char*, Color> gems[] = {{"ExpGem_Small", {0.3f, 0.9f, 0.6f, 1}}, {"ExpGem_Big", {0.3f, 0.75f, 1.0f, 1}}};
+  for (const auto& [name, color] : gems)
+    out.push_back({name, [name = std::string(name), color = color](GameObject& g) {
+                     WorldSprite* s = Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderGround, 0.12f);
+                     s->batched = true;
+                     s->sprite = name;
+                   }});
+  // A health item: a small dynamic body that characters bump into (and so take), its look on a
+  // child (hidden once taken) and its pickup sparkle.
+  out.push_back({"HealthItem", [](GameObject& g) {
+                   g.SetLayer(LayerOf("Pickup"));
+                   g.SetTag("HealthItem");
+                   auto* body = g.AddComponent<eng::Rigidbody>();
+                   body->SetFreezeRotation(true);
+                   g.AddComponent<eng::CircleCollider>()->SetRadius(0.25f);
+                   GameObject* look = GameObject::Create("Graphics", g.transform());
+                   Look(*look, WorldSprite::Shape::Disc, {0.95f, 0.25f, 0.35f, 1}, WorldSprite::kOrderBody, 0.25f)->sprite =
+                       "HealthItem";
+                   auto* sparkle = GameObject::Create("Particles", g.transform())->AddComponent<eng::ParticleSystem>();
+                   sparkle->startColor = {1.0f, 0.45f, 0.55f, 1};
+                   sparkle->burstCount = 10;
+                   sparkle->startSpeed = 1.5f;
+                   sparkle->upwardSpeed = 1.0f;
+                   g.AddComponent<HealthItem>();
+                 }});
+  // An orbiting weapon: a kinematic body on the thrown weapons' layer with a trigger, so it meets
+  // the characters' bodies only (no wall, zone or thrown weapon).
+  out.push_back({"RotatingWeapon", [steel](GameObject& g) {
+                   g.SetLayer(LayerOf("Bullet"));
+                   g.SetTag(CharacterRotatingWeapon::kTag);
+                   g.AddComponent<eng::Rigidbody>()->SetKinematic(true);
+                   auto* trigger = g.AddComponent<eng::CircleCollider>();
+                   trigger->SetRadius(0.25f);
+                   trigger->SetTrigger(true);
+                   Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.15f)->sprite = "RotatingWeapon";
+                 }});
 
   // Effects.
   out.push_back({"GemPickUpFX", [](GameObject& g) { Burst(g, {0.4f, 1.0f, 0.7f, 1}, 6, 1.5f); }});

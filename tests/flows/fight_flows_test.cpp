@@ -47,6 +47,9 @@ TEST(FightFlow, TwoCharactersDrivenByScriptedInputFightToADeath) {
   for (size_t i = 1; i < bots.size(); ++i) bots[i]->PlaceAt({-9.5f, 0, -8.0f + 3.5f * static_cast<float>(i)});
   me->PlaceAt({9, 0, -8});
   bot->PlaceAt({9, 0, 8});
+  // Facing each other, so that both walk straight (their spawn facings are random draws).
+  me->transform()->SetRotation(eng::Quaternion::LookRotation({0, 0, 1}));
+  bot->transform()->SetRotation(eng::Quaternion::LookRotation({0, 0, -1}));
   ASSERT_EQ(me->perksProgress->health, 100);
   ASSERT_EQ(bot->perksProgress->health, 100);
 

@@ -119,7 +119,4 @@ class HealthsItemsManager : public eng::Behaviour {
   void SpawnHealthItem(eng::Vector3 /*position*/, int /*number*/) {}
 };
 
-// The blood particles of hits.
-class BloodEffect : public eng::Behaviour {};
-
 }  // namespace Kelvane

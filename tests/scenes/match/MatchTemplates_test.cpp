@@ -39,7 +39,8 @@ TEST(MatchTemplates, EveryNameTheDataUseIsRegisteredAndPooled) {
     EXPECT_GT(it->second->instanses.size(), 0u) << name;
     // Something to see: a look or an effect on every pooled template.
     eng::GameObject* one = it->second->instanses.front().get();
-    EXPECT_TRUE(one->GetComponent<eng::WorldSprite>() || one->GetComponent<eng::ParticleSystem>()) << name;
+    EXPECT_TRUE(one->GetComponentInChildren<eng::WorldSprite>(true) || one->GetComponentInChildren<eng::ParticleSystem>(true))
+        << name;
   }
   EXPECT_EQ(Core::Instance->pools["ExpGem_Small"]->instanses.size(), 300u);
   // The fighters are characters; a bot carries its controller.

@@ -93,6 +93,12 @@ void CharSkin::SetSkin(int id) {
   weaponPivot = model->GetComponentInChildren<WeaponPivot>(true);
   rend = model->GetComponentInChildren<eng::WorldSprite>(true);
   if (rend) rend->color.a = dead_ ? kDeadAlpha : 1.0f;
+  // A pooled model may come with another fighter's pose: it takes this one's.
+  const bool run = isRunning, dead = dead_;
+  forEachAnimator([run, dead](eng::Animator& a) {
+    a.SetBool(CharacterAnimator::kRun, run);
+    a.SetBool(CharacterAnimator::kDead, dead);
+  });
   initialized = true;
   hangWeapon();
 }
@@ -320,6 +326,8 @@ void CharSkin::SpawnGiftBullets(WeaponInSlot& slot, Character* thrower, eng::Vec
 }
 
 void CharSkin::DestroyBullets() {
+  // A throw asked for just before the death does not leave after the next spawn.
+  spawnBulletRequest = false;
   // Last to first, over a copy: each end takes the projectile off the list itself.
   const std::vector<eng::Ref<Bullet>> flying = spawnedBullets;
   for (size_t i = flying.size(); i-- > 0;)

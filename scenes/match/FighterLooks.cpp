@@ -52,7 +52,8 @@ void SkinModel(GameObject& g, const std::string& name, Color color) {
 // the bodies; its level effect hangs on the effect pivot.
 void WeaponModel(GameObject& g, const std::string& name, Color color) {
   WorldSprite* blade = Look(g, WorldSprite::Shape::Box, color, WorldSprite::kOrderBody + 1, name);
-  blade->size = {0.5f, 0.16f};
+  blade->size = {0.62f, 0.2f};
+  blade->height = 0.12f;
   GameObject::Create("Effect", g.transform())->AddComponent<WeaponEffectPivot>();
 }
 
@@ -72,7 +73,7 @@ void Projectile(GameObject& g, const std::string& name, Color color, bool spins)
   GameObject* pivot = GameObject::Create("Pivot", g.transform());
   GameObject* model = GameObject::Create("Model", pivot->transform());
   WorldSprite* disc = Look(*model, WorldSprite::Shape::Disc, color, WorldSprite::kOrderAir, name);
-  disc->radius = 0.22f;
+  disc->radius = 0.25f;
   disc->facingMark = true;
   disc->facingColor = {0.2f, 0.2f, 0.25f, 1};
   auto* trail = model->AddComponent<eng::TrailRenderer>();

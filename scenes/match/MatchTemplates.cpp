@@ -48,7 +48,7 @@ void Fighter(GameObject& g, Color color) {
   collider->SetEnabled(false);
   g.AddComponent<Input>();
   g.AddComponent<CharWeapon>();
-  WorldSprite* ring = Look(g, WorldSprite::Shape::Ring, color, WorldSprite::kOrderGround, 0.6f);
+  WorldSprite* ring = Look(g, WorldSprite::Shape::Ring, color, WorldSprite::kOrderRing + 1, 0.6f);
   ring->lineWidth = 0.09f;
   g.AddComponent<CharSkin>();
   g.AddComponent<eng::AudioListenerComponent>();

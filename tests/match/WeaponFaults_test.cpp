@@ -8,7 +8,6 @@
 
 #include "core/Core.h"
 #include "core/PoolController.h"
-#include "harness/MatchFixture.h"
 #include "match/BloodEffect.h"
 #include "match/Bullet.h"
 #include "match/CharSkin.h"
@@ -16,21 +15,15 @@
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/WeaponEffectPivot.h"
+#include "WeaponsFixture.h"
 
 using namespace Kelvane;
 using eng::Vector3;
 
 namespace {
 
-class WeaponFaults : public ::testing::Test {
+class WeaponFaults : public kvtest::WeaponsMatch {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m.StartArena(101));
-    me = m.Me();
-    for (Character* b : m.Bots()) b->PlaceAt({-9.5f, 0, b->transform()->position().z});
-    me->PlaceAt({9, 0, -8});
-    ASSERT_TRUE(m.RunFrames(1));
-  }
   // Fire held for `seconds`, then released.
   void HoldFire(double seconds) {
     m.Fire(true);
@@ -39,9 +32,6 @@ class WeaponFaults : public ::testing::Test {
     EXPECT_TRUE(m.RunFrames(1));
   }
   size_t Flying() const { return me->skin->spawnedBullets.size(); }
-
-  kvtest::MatchHarness m;
-  Character* me = nullptr;
 };
 
 // A perk table without some types, for a character's fresh progress.

@@ -8,7 +8,6 @@
 
 #include "core/Core.h"
 #include "core/PoolController.h"
-#include "harness/MatchFixture.h"
 #include "match/Bullet.h"
 #include "match/CharSkin.h"
 #include "match/CharWeapon.h"
@@ -17,6 +16,7 @@
 #include "match/MatchUI.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "WeaponsFixture.h"
 
 using namespace Kelvane;
 using eng::Vector3;
@@ -29,24 +29,12 @@ struct Shown {
   Vector3 at;
 };
 
-class WeaponsTest : public ::testing::Test {
+class WeaponsTest : public kvtest::WeaponsMatch {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m.StartArena(101));
-    me = m.Me();
-    bots = m.Bots();
-    ASSERT_GE(bots.size(), 3u);
-    for (size_t i = 0; i < bots.size(); ++i) bots[i]->PlaceAt({-9.5f, 0, -8.0f + 1.9f * static_cast<float>(i)});
+    kvtest::WeaponsMatch::SetUp();
     MatchUI::ShowDamage = [this](int64_t d, bool c, Vector3 at) { shown.push_back({d, c, at}); };
-    ASSERT_TRUE(m.RunFrames(1));
   }
-
-  static void Stand(Character* c, Vector3 at, Vector3 facing) {
-    c->PlaceAt(at);
-    c->transform()->SetRotation(eng::Quaternion::LookRotation(facing.normalized()));
-  }
-  // A character that takes many hits.
-  static void Sturdy(Character* c) { c->perksProgress->health = c->perksProgress->maxHealth = 100000; }
   int64_t Health(Character* c) const { return c->perksProgress->health; }
 
   // The player throws once: fire held for one frame, then the projectiles leave.
@@ -67,9 +55,6 @@ class WeaponsTest : public ::testing::Test {
   static bool Flying(Bullet* b) { return b->gameObject()->activeSelf(); }
   PoolController* PoolOf(const std::string& name) const { return Core::Instance->pools[name].get(); }
 
-  kvtest::MatchHarness m;
-  Character* me = nullptr;
-  std::vector<Character*> bots;
   std::vector<Shown> shown;
 };
 

@@ -162,6 +162,21 @@ TEST_F(WeaponsTest, WithoutPenetrationTheFirstCharacterHitEndsTheFlightAndReload
   EXPECT_EQ(GameCore::MinePlayerStats->Hits, 1);
 }
 
+TEST_F(WeaponsTest, TwoCharactersMetInTheSameStepTakeOneHitBetweenThem) {
+  // Side by side across the flight line, touching each other: the projectile meets both at once.
+  Character* left = bots[0];
+  Character* right = bots[1];
+  Sturdy(left);
+  Sturdy(right);
+  Stand(left, {8.55f, 0, -4}, {0, 0, -1});
+  Stand(right, {9.45f, 0, -4}, {0, 0, -1});
+  ASSERT_TRUE(m.RunFrames(1));
+  Bullet* b = ThrowOnce();
+  ASSERT_TRUE(m.RunUntil([&] { return !Flying(b); }, 2, "the hit"));
+  EXPECT_EQ((Health(left) < 100000) + (Health(right) < 100000), 1);
+  EXPECT_EQ(GameCore::MinePlayerStats->Hits, 1);
+}
+
 TEST_F(WeaponsTest, APenetratingProjectileHitsEachCharacterOnceEvenWhenItReboundsThroughThemAgain) {
   me->perksProgress->Upgrade(PerkType::BulletPlayersPenetration);
   me->perksProgress->Upgrade(PerkType::BulletObstaclesRebound);

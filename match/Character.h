@@ -44,6 +44,7 @@
 namespace eng {
 class Collider;
 class Rigidbody;
+class ParticleSystem;
 struct Collision;
 }  // namespace eng
 
@@ -207,6 +208,14 @@ class Character : public eng::Behaviour {
   void onPerksUpgradedCall(PerkType type, int level);
   // The damage reductions and the move speed from the current perk levels.
   void refreshPerkValues();
+
+  // ---- footsteps (the skin model's step events; body in match/CharSkin.cpp) ----
+  // The children holding the two step particle systems (left foot first).
+  static constexpr const char* kStepLeftName = "StepLeft";
+  static constexpr const char* kStepRightName = "StepRight";
+  eng::Ref<eng::ParticleSystem> steps[2];  // found on first use
+  // One footprint of that foot (true: left) where the character stands, turned to its heading.
+  void SpawnStepParticles(bool stepType);
 
   // ---- frame work ----
   void updateDelta(float deltaTime);

@@ -285,7 +285,4 @@ class HealthItem : public eng::Behaviour {
   float height_ = 0, verticalSpeed_ = 0;
 };
 
-// The blood particles of hits.
-class BloodEffect : public eng::Behaviour {};
-
 }  // namespace Kelvane

@@ -35,8 +35,6 @@ class WorldSprite : public Component {
   static constexpr int kOrderAir = 40;      // projectiles
 
   Shape shape = Shape::Disc;
-  // The picture's name (assets/Sprites), for drawing it as a picture; empty: the shape only.
-  std::string sprite;
   Color color{0.8f, 0.8f, 0.8f, 1};
   int order = kOrderBody;
   // Disc and Ring: radius in world units, times the object's X scale.
@@ -58,6 +56,11 @@ class WorldSprite : public Component {
   // Disc: drawn with the other batched discs in one call, as a round disc on the screen with
   // its darker rim (no facing or weapon mark). For many small things: gems, pickups.
   bool batched = false;
+  // The picture this look stands for (a name of the sprite table, e.g. "Hero_Ninja"; empty:
+  // none) and how far that picture is turned, degrees clockwise on the screen (a spinning
+  // thrown weapon). The shape above is what is drawn until pictures are drawn in the world.
+  std::string sprite;
+  float spriteAngle = 0;
 
   // The world box of what is drawn (for visibility tests such as "is the model on screen").
   Bounds bounds() const;

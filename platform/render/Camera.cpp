@@ -198,15 +198,23 @@ std::vector<Camera*> Camera::allCameras() {
   return out;
 }
 
+// The first of allCameras() that is tagged main, found without making the list (it is asked
+// every frame).
 Camera* Camera::main() {
-  for (Camera* c : allCameras())
-    if (c->CompareTag(kMainCameraTag)) return c;
-  return nullptr;
+  Prune();
+  Camera* best = nullptr;
+  for (const Ref<Camera>& c : Registry()) {
+    Camera* cam = c.get();
+    if (!cam || !cam->isActiveAndEnabled() || !cam->CompareTag(kMainCameraTag)) continue;
+    if (!best || cam->depth < best->depth) best = cam;
+  }
+  return best;
 }
 
 bool Camera::IsVisibleToAnyCamera(const Bounds& bounds) {
-  for (Camera* c : allCameras())
-    if (c->IsVisible(bounds)) return true;
+  Prune();
+  for (const Ref<Camera>& c : Registry())
+    if (Camera* cam = c.get(); cam && cam->isActiveAndEnabled() && cam->IsVisible(bounds)) return true;
   return false;
 }
 

@@ -37,6 +37,16 @@ struct DiscDraw {
   Color color;
 };
 
+// One place of a picture drawn by DrawPictures (output pixels): a square of `size` centred on
+// `center` (a picture that is not square fits inside it), turned `angle` degrees clockwise, its
+// colours multiplied by `tint`.
+struct PictureDraw {
+  Vector2 center;
+  float size = 0;
+  float angle = 0;
+  Color tint = Color::white();
+};
+
 class IRenderer {
  public:
   virtual ~IRenderer() = default;
@@ -58,6 +68,17 @@ class IRenderer {
   // one go; the default draws them one by one.
   virtual void FillDiscs(const DiscDraw* discs, size_t count) {
     for (size_t i = 0; i < count; ++i) FillDisc(discs[i].center, discs[i].radius, discs[i].color);
+  }
+  // The picture of sprite `name` (its PNG, or its emoji picture) at every place of `draws`, from
+  // one texture in one go; the picture is made at the largest size asked (once per raster size)
+  // and scaled down for the smaller places. False when this back end has no picture for the name
+  // (a placeholder name, no emoji font): then nothing is drawn and the caller draws a stand-in.
+  // With no places it only answers whether it has the name's picture. The default has none.
+  virtual bool DrawPictures(const std::string& name, const PictureDraw* draws, size_t count) {
+    (void)name;
+    (void)draws;
+    (void)count;
+    return false;
   }
   // Clip rectangles nest: each push intersects with the current one.
   virtual void PushClip(const Rect& r) = 0;
@@ -85,6 +106,16 @@ class NullRenderer final : public IRenderer {
     ++calls;
     discs += static_cast<int>(n);
   }
+  // With `drawsPictures` set, every name has a picture: the calls are counted and the names kept
+  // (tests of what the world view asks for).
+  bool DrawPictures(const std::string& name, const PictureDraw*, size_t n) override {
+    if (!drawsPictures) return false;
+    if (n == 0) return true;
+    ++calls;
+    pictures += static_cast<int>(n);
+    pictureNames.push_back(name);
+    return true;
+  }
   void PushClip(const Rect&) override { ++clipDepth; }
   void PopClip() override { if (clipDepth > 0) --clipDepth; }
   bool SavePng(const std::string&) override { return false; }
@@ -93,6 +124,9 @@ class NullRenderer final : public IRenderer {
   int calls = 0;      // draw calls since the last BeginFrame
   int discs = 0;      // discs drawn through FillDiscs (all frames)
   int clipDepth = 0;
+  bool drawsPictures = false;
+  int pictures = 0;                       // places drawn through DrawPictures (all frames)
+  std::vector<std::string> pictureNames;  // the name of every DrawPictures call (all frames)
 
  private:
   int width_, height_;

@@ -95,7 +95,8 @@ struct SdlRenderer::Impl {
 
   // A convex polygon as a triangle fan from its first point.
   void Fan(SDL_Texture* tex, const std::vector<SDL_Vertex>& v) {
-    std::vector<int> idx;
+    std::vector<int>& idx = fanIdx;
+    idx.clear();
     for (size_t i = 1; i + 1 < v.size(); ++i) {
       idx.push_back(0);
       idx.push_back(static_cast<int>(i));
@@ -103,6 +104,9 @@ struct SdlRenderer::Impl {
     }
     Geometry(tex, v, idx);
   }
+  // Kept storage of the shapes drawn as fans (a steady frame allocates none of its own).
+  std::vector<SDL_Vertex> fanVerts;
+  std::vector<int> fanIdx;
 
   SDL_Texture* FromSurface(SDL_Surface* s) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(ren, s);
@@ -500,7 +504,8 @@ void SdlRenderer::FillRoundedRect(const Rect& r, float radius, Color c) {
   }
   SDL_Color col = ToSdl(c);
   int segs = std::clamp(static_cast<int>(radius / 2), 3, 16);
-  std::vector<SDL_Vertex> v{{{r.x + r.width / 2, r.y + r.height / 2}, col, {0, 0}}};
+  std::vector<SDL_Vertex>& v = m.fanVerts;
+  v.assign(1, {{r.x + r.width / 2, r.y + r.height / 2}, col, {0, 0}});
   // Corner centres clockwise from the top-right (y down), each a quarter arc.
   const Vector2 centers[4] = {{r.xMax() - radius, r.y + radius},
                               {r.xMax() - radius, r.yMax() - radius},
@@ -594,10 +599,12 @@ void SdlRenderer::DrawLine(Vector2 a, Vector2 b, Color c, float width) {
   if (d == Vector2{}) return;
   Vector2 n{-d.y * width / 2, d.x * width / 2};
   SDL_Color col = ToSdl(c);
-  std::vector<SDL_Vertex> v{{{a.x + n.x, a.y + n.y}, col, {0, 0}},
-                            {{b.x + n.x, b.y + n.y}, col, {0, 0}},
-                            {{b.x - n.x, b.y - n.y}, col, {0, 0}},
-                            {{a.x - n.x, a.y - n.y}, col, {0, 0}}};
+  std::vector<SDL_Vertex>& v = m.fanVerts;
+  v.clear();
+  v.push_back({{a.x + n.x, a.y + n.y}, col, {0, 0}});
+  v.push_back({{b.x + n.x, b.y + n.y}, col, {0, 0}});
+  v.push_back({{b.x - n.x, b.y - n.y}, col, {0, 0}});
+  v.push_back({{a.x - n.x, a.y - n.y}, col, {0, 0}});
   m.Fan(nullptr, v);
 }
 
@@ -606,7 +613,8 @@ void SdlRenderer::FillDisc(Vector2 center, float radius, Color c) {
   if (m.clipEmpty || c.a <= 0 || radius <= 0) return;
   SDL_Color col = ToSdl(c);
   int segs = std::clamp(static_cast<int>(radius), 12, 64);
-  std::vector<SDL_Vertex> v{{{center.x, center.y}, col, {0, 0}}};
+  std::vector<SDL_Vertex>& v = m.fanVerts;
+  v.assign(1, {{center.x, center.y}, col, {0, 0}});
   for (int i = 0; i <= segs; ++i) {
     float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segs);
     v.push_back({{center.x + std::cos(a) * radius, center.y + std::sin(a) * radius}, col, {0, 0}});
@@ -648,6 +656,59 @@ void SdlRenderer::FillDiscs(const DiscDraw* discs, size_t count) {
   SDL_SetRenderDrawBlendMode(m.ren, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(m.ren, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
                      static_cast<int>(idx.size()));
+}
+
+bool SdlRenderer::DrawPictures(const std::string& name, const PictureDraw* draws, size_t count) {
+  Impl& m = *impl_;
+  Tex* t = m.Sprite(name);
+  if (!t || t->info.placeholder) return false;
+  SDL_Texture* tex = t->tex;
+  int tw = t->w, th = t->h;
+  if (t->info.picture) {
+    float biggest = 0;
+    for (size_t i = 0; i < count; ++i) biggest = std::max(biggest, draws[i].size);
+    if (biggest <= 0) return true;
+    PictureTextures::Sized p = m.pictures.Get(m.ren, name, biggest, biggest);
+    if (!p.tex) return false;
+    tex = p.tex;
+    tw = p.w;
+    th = p.h;
+  }
+  if (!tex || tw <= 0 || th <= 0) return false;
+  if (m.clipEmpty) return true;
+  // A picture that is not square keeps its shape inside the square.
+  const float fx = tw >= th ? 1.0f : static_cast<float>(tw) / static_cast<float>(th);
+  const float fy = th >= tw ? 1.0f : static_cast<float>(th) / static_cast<float>(tw);
+  std::vector<SDL_Vertex>& verts = m.fanVerts;
+  std::vector<int>& idx = m.fanIdx;
+  verts.clear();
+  idx.clear();
+  static const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (size_t k = 0; k < count; ++k) {
+    const PictureDraw& d = draws[k];
+    if (d.size <= 0 || d.tint.a <= 0) continue;
+    const float hx = d.size * 0.5f * fx, hy = d.size * 0.5f * fy;
+    const Vector2 corner[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    // Clockwise on the screen (y down).
+    float cs = 1, sn = 0;
+    if (d.angle != 0) {
+      const float a = d.angle * kPi / 180.0f;
+      cs = std::cos(a);
+      sn = std::sin(a);
+    }
+    const SDL_Color col = ToSdl(d.tint);
+    const int base = static_cast<int>(verts.size());
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 c = corner[i];
+      verts.push_back({{d.center.x + c.x * cs - c.y * sn, d.center.y + c.x * sn + c.y * cs}, col, uv[i]});
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(base + i);
+  }
+  if (idx.empty()) return true;
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderGeometry(m.ren, tex, verts.data(), static_cast<int>(verts.size()), idx.data(), static_cast<int>(idx.size()));
+  return true;
 }
 
 void SdlRenderer::PushClip(const Rect& r) {

@@ -40,6 +40,9 @@ class SdlRenderer final : public IRenderer {
   void FillDisc(Vector2 center, float radius, Color c) override;
   // All the discs in one geometry call.
   void FillDiscs(const DiscDraw* discs, size_t count) override;
+  // Every place as a textured quad of one geometry call (the texture's own colour and alpha
+  // modulation reset, the tint on the vertices).
+  bool DrawPictures(const std::string& name, const PictureDraw* draws, size_t count) override;
   void PushClip(const Rect& r) override;
   void PopClip() override;
   // Writes what has been drawn so far (offscreen: the last frame). For a window call it before

@@ -57,10 +57,27 @@ class WorldSprite : public Component {
   // its darker rim (no facing or weapon mark). For many small things: gems, pickups.
   bool batched = false;
   // The picture this look stands for (a name of the sprite table, e.g. "Hero_Ninja"; empty:
-  // none) and how far that picture is turned, degrees clockwise on the screen (a spinning
-  // thrown weapon). The shape above is what is drawn until pictures are drawn in the world.
+  // none). Where the renderer has it (IRenderer::DrawPictures) the picture is drawn in place of
+  // the shape; where it has not (a name the table lacks, no emoji font, a headless back end) the
+  // shape above is drawn, as without a name. How each shape shows its picture:
+  // - Disc: the picture standing on the screen, about as wide as the disc (times `spriteScale`);
+  //   with `facingMark`, over a shadow disc on the ground and, unless it turns, with a pointer
+  //   on the ground where it faces. Batched discs: the pictures alone, batched by name.
+  // - Box and Polygon: one picture as wide as the shape's longer side, in place of the shape; or
+  //   with `spriteTile`, the shape and the picture in cells over it (a field of spikes).
+  // - Ring: the line, and the picture at every corner of its outline.
   std::string sprite;
+  // The picture turned on the ground, `spriteAngle` degrees clockwise seen from above (a world
+  // yaw, as a thrown weapon's spin sets it) plus `spriteSpin` degrees per second of game time
+  // plus `spriteTurn` (for a picture that points elsewhere than up, such as a dagger drawn
+  // aslant): only with `spriteTurns`. Otherwise the picture stands upright on the screen.
   float spriteAngle = 0;
+  bool spriteTurns = false;
+  float spriteSpin = 0;
+  float spriteTurn = 0;
+  float spriteScale = 1;
+  // Box and Polygon: the side of a cell of the picture, world units (0: one picture).
+  float spriteTile = 0;
 
   // The world box of what is drawn (for visibility tests such as "is the model on screen").
   Bounds bounds() const;
@@ -105,6 +122,8 @@ class WorldView {
     int particles = 0;  // particles drawn
     int trails = 0;     // trails drawn
     int batches = 0;    // draw calls of batched discs
+    int pictures = 0;   // sprites drawn as their pictures
+    int pictureCalls = 0;  // DrawPictures calls
   };
   // Draws the world through `camera` (default Camera::main()) into `r`, filling the camera's
   // viewport with its background first. No camera: nothing drawn.

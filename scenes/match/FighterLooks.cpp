@@ -1,7 +1,9 @@
 // The looks of the fighters: skin models, hand-held weapon models, thrown weapons (projectiles),
-// the weapon level effects and the explosions. Every look is a shape (a disc or a box) that the
-// world view draws, named after the picture it stands for (WorldSprite::sprite), so a picture
-// can be drawn in its place.
+// the weapon level effects and the explosions. Every look is named after its picture
+// (WorldSprite::sprite, a name of assets/Sprites/emoji.tsv): the world view draws the skin's face
+// or figure standing on a shadow disc with a pointer where it faces, the weapon's picture in the
+// hand, and the thrown weapon's picture spinning with its model. Where there is no picture (no
+// emoji font) the shape under it is drawn: a disc with the line where it faces, a blade, a disc.
 #include <utility>
 
 #include "match/Bullet.h"
@@ -49,18 +51,20 @@ void SkinModel(GameObject& g, const std::string& name, Color color) {
 }
 
 // A weapon as held: a blade along the hand (its placement turns it to point ahead), drawn over
-// the bodies; its level effect hangs on the effect pivot.
+// the bodies, its picture smaller than the face beside it; its level effect hangs on the effect
+// pivot.
 void WeaponModel(GameObject& g, const std::string& name, Color color) {
   WorldSprite* blade = Look(g, WorldSprite::Shape::Box, color, WorldSprite::kOrderBody + 1, name);
   blade->size = {0.62f, 0.2f};
   blade->height = 0.12f;
+  blade->spriteScale = 0.85f;
   GameObject::Create("Effect", g.transform())->AddComponent<WeaponEffectPivot>();
 }
 
 // A weapon in flight: the root with its swept body and trigger on the "Bullet" layer, the
-// pivot that spins, the model (a disc with a mark that shows the spin, and a trail) and its
-// effect pivot.
-void Projectile(GameObject& g, const std::string& name, Color color, bool spins) {
+// pivot that spins, the model (the weapon's picture turning with it, or a disc with a mark that
+// shows the spin; a trail) and its effect pivot.
+void Projectile(GameObject& g, const std::string& name, Color color, bool spins, float pictureTurn) {
   const int layer = eng::Layers::NameToLayer("Bullet");
   g.SetLayer(layer < 0 ? 0 : layer);
   auto* body = g.AddComponent<eng::Rigidbody>();
@@ -76,6 +80,10 @@ void Projectile(GameObject& g, const std::string& name, Color color, bool spins)
   disc->radius = 0.25f;
   disc->facingMark = true;
   disc->facingColor = {0.2f, 0.2f, 0.25f, 1};
+  // The picture turns with the model (the projectile sets the angle as it spins).
+  disc->spriteTurns = true;
+  disc->spriteTurn = pictureTurn;
+  disc->spriteScale = 1.3f;
   auto* trail = model->AddComponent<eng::TrailRenderer>();
   trail->startColor = {color.r, color.g, color.b, 0.7f};
   trail->endColor = {color.r, color.g, color.b, 0};
@@ -121,23 +129,27 @@ void AddFighterLooks(std::vector<std::pair<std::string, eng::Templates::Builder>
   for (const auto& [name, color] : heroes)
     out.emplace_back(name, [name = std::string(name), color = color](GameObject& g) { SkinModel(g, name, color); });
 
-  // Weapons: the model in the hand and the thrown one (whether it spins in flight).
+  // Weapons: the model in the hand and the thrown one (whether it spins in flight, and how far
+  // its picture is turned to point the way it flies when it does not).
   struct Weapon {
     const char* name;
     Color color;
     bool spins;
+    float pictureTurn = 0;
   };
   const Weapon weapons[] = {
       {"Boomerang", {0.85f, 0.6f, 0.3f, 1}, true},   {"CandyCane", {0.95f, 0.35f, 0.45f, 1}, true},
       {"Cleaver", {0.8f, 0.82f, 0.88f, 1}, true},    {"DragonAxe", {0.9f, 0.3f, 0.2f, 1}, true},
-      {"Hatchet", {0.75f, 0.78f, 0.85f, 1}, true},   {"Kunai", {0.55f, 0.58f, 0.65f, 1}, false},
+      {"Hatchet", {0.75f, 0.78f, 0.85f, 1}, true},   {"Kunai", {0.55f, 0.58f, 0.65f, 1}, false, -45},
       {"Shuriken", {0.7f, 0.72f, 0.8f, 1}, true},    {"Sickle", {0.85f, 0.85f, 0.6f, 1}, true},
       {"StarBlade", {1.0f, 0.85f, 0.25f, 1}, true},  {"Tomahawk", {0.65f, 0.5f, 0.35f, 1}, true},
       {"Trident", {0.4f, 0.75f, 0.9f, 1}, false},    {"WarHammer", {0.6f, 0.6f, 0.7f, 1}, true}};
   for (const Weapon& w : weapons) {
     const std::string held = std::string("Weapon_") + w.name, thrown = std::string("Bullet_") + w.name;
     out.emplace_back(held, [held, c = w.color](GameObject& g) { WeaponModel(g, held, c); });
-    out.emplace_back(thrown, [thrown, c = w.color, spins = w.spins](GameObject& g) { Projectile(g, thrown, c, spins); });
+    out.emplace_back(thrown, [thrown, c = w.color, spins = w.spins, turn = w.pictureTurn](GameObject& g) {
+      Projectile(g, thrown, c, spins, turn);
+    });
   }
 
   for (int i = 0; i < 5; ++i)

@@ -33,7 +33,10 @@ void SetUpMatchPickups(const ArenaLayout& layout) {
     for (const auto& child : traps->children()) {
       auto* trap = child->AddComponent<Trap>();
       if (i < layout.traps.size()) trap->damage = layout.traps[i].damage;
-      if (auto* look = child->GetComponent<WorldSprite>()) look->sprite = "trap_spikes";
+      if (auto* look = child->GetComponent<WorldSprite>()) {
+        look->sprite = "trap_spikes";
+        look->spriteTile = 1.0f;  // spikes in cells of a unit over the trap's area
+      }
       ++i;
     }
   }
@@ -48,7 +51,7 @@ void SetUpMatchPickups(const ArenaLayout& layout) {
         s->color = o.color;
         s->radius = 0.35f;
         s->order = WorldSprite::kOrderBody;
-        s->sprite = "power_up";
+        s->sprite = std::string("PowerUp_") + o.name;
         look->SetActive(false);
         PowerUpConfig config;
         config.type = o.type;

@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/math/Color.h"
 #include "platform/physics/Layers.h"
+#include "platform/render/WorldView.h"
 #include "scenes/arena/ArenaLayout.h"
 #include "scenes/arena/ArenaScenes.h"
 #include "scenes/match/MatchScene.h"
@@ -26,6 +27,7 @@ void SetUpMatchScene(const ArenaLayout& layout) {
     ring->scaleSpeed = layout.ring.scaleSpeed;
     ring->minScale = layout.ring.minScale;
     ring->baseRadius = layout.ring.baseRadius;
+    if (auto* look = g->GetComponent<eng::WorldSprite>()) look->sprite = "ring_poison";
     if (GameObject* pts = GameObject::Find("RingPoints"))
       for (const auto& c : pts->children()) ring->spawnPoints.emplace_back(c->transform());
   }

@@ -98,12 +98,17 @@ std::vector<Entry> Entries() {
   for (auto& [name, build] : looks) out.push_back({name, std::move(build)});
   const Color steel{0.85f, 0.85f, 0.9f, 1};
 
-  // Pickups. Gems are many small batched discs on the ground (no collider: characters take them
-  // by their grid cell).
-  const std::pair<const char*, Color> gems[] = {{"ExpGem_Small", {0.3f, 0.9f, 0.6f, 1}}, {"ExpGem_Big", {0.3f, 0.75f, 1.0f, 1}}};
-  for (const auto& [name, color] : gems)
-    out.push_back({name, [name = std::string(name), color = color](GameObject& g) {
-                     WorldSprite* s = Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderGround, 0.12f);
+  // Pickups. Gems are many small batched pictures on the ground (no collider: characters take
+  // them by their grid cell); the big one is drawn larger.
+  struct Gem {
+    const char* name;
+    Color color;
+    float radius;
+  };
+  const Gem gems[] = {{"ExpGem_Small", {0.3f, 0.9f, 0.6f, 1}, 0.12f}, {"ExpGem_Big", {0.3f, 0.75f, 1.0f, 1}, 0.16f}};
+  for (const Gem& gem : gems)
+    out.push_back({gem.name, [name = std::string(gem.name), color = gem.color, radius = gem.radius](GameObject& g) {
+                     WorldSprite* s = Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderGround, radius);
                      s->batched = true;
                      s->sprite = name;
                    }});
@@ -134,7 +139,12 @@ std::vector<Entry> Entries() {
                    auto* trigger = g.AddComponent<eng::CircleCollider>();
                    trigger->SetRadius(0.25f);
                    trigger->SetTrigger(true);
-                   Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.15f)->sprite = "RotatingWeapon";
+                   WorldSprite* look = Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.15f);
+                   look->sprite = "RotatingWeapon";
+                   // Its picture spins as it circles.
+                   look->spriteTurns = true;
+                   look->spriteSpin = 720;
+                   look->spriteScale = 1.6f;
                  }});
 
   // Effects.

@@ -10,6 +10,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/WorldEffects.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Emoji.h"
 #include "platform/ui/UiFixture.h"
 
 using namespace eng;
@@ -301,4 +303,142 @@ TEST_F(WorldViewTest, BatchedDiscsAreDrawnInOneCallAndCulledByTheirBounds) {
   st = WorldView::Draw(r);
   EXPECT_EQ(st.sprites, 50);
 }
+
+// World sprites drawn as their pictures (the shipped picture table): one rasterisation per
+// picture and size however the picture turns, many gems in one draw, the shape for a name
+// without a picture, and the picture turned by the angle the world gives it.
+class WorldPicturesTest : public WorldViewTest {
+ protected:
+  void SetUp() override {
+    oldRoot_ = Resources::Root();
+    Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
+  }
+  void TearDown() override {
+    EmojiFont::SetDisabledForTesting(false);
+    Resources::SetRoot(oldRoot_);
+  }
+  WorldSprite* Picture(const char* name, Vector3 at, float r, const std::string& picture) {
+    WorldSprite* s = Disc(name, at, r, kBody);
+    s->sprite = picture;
+    return s;
+  }
+  static WorldView::Stats PictureFrame(IRenderer& r) {
+    r.BeginFrame(Color::black());
+    WorldView::Stats st = WorldView::Draw(r);
+    r.EndFrame();
+    return st;
+  }
+  std::string oldRoot_;
+};
+
+TEST_F(WorldPicturesTest, APictureIsRasterisedOncePerSizeHoweverItTurns) {
+  if (!EmojiFont::Available()) GTEST_SKIP() << "colour emoji font not installed";
+  auto sdl = SdlRenderer::CreateOffscreen(200, 200);
+  ASSERT_TRUE(sdl);
+  TopCamera();
+  WorldSprite* axe = Picture("Thrown", {-3, 0, 0}, 1.0f, "Bullet_Hatchet");
+  axe->spriteTurns = true;
+  WorldSprite* hero = Picture("Hero", {3, 0, 0}, 1.0f, "Hero_Ninja");
+  hero->facingMark = true;
+  const int start = RasterizedPictureCount();
+  for (int f = 0; f < 40; ++f) {
+    axe->spriteAngle = static_cast<float>(f) * 37.0f;  // a new angle every frame
+    hero->transform()->SetEulerAngles({0, static_cast<float>(f) * 20.0f, 0});
+    WorldView::Stats st = PictureFrame(*sdl);
+    ASSERT_EQ(st.pictures, 2) << "frame " << f;
+  }
+  EXPECT_EQ(RasterizedPictureCount() - start, 2) << "one picture each, made on the first frame";
+  EXPECT_EQ(sdl->CachedPictureCount(), 2u);
+  // Twice the size is a new raster size: made once more, then kept.
+  axe->transform()->SetLocalScale({2, 2, 2});
+  for (int f = 0; f < 5; ++f) PictureFrame(*sdl);
+  EXPECT_EQ(RasterizedPictureCount() - start, 3);
+}
+
+TEST_F(WorldPicturesTest, BatchedGemsAreOneDrawPerPictureAndTheirDiscsWithoutIt) {
+  NullRenderer null(200, 200);
+  null.drawsPictures = true;
+  TopCamera();
+  for (int i = 0; i < 30; ++i) {
+    WorldSprite* g = Picture("Gem", {static_cast<float>(i % 6) - 3, 0, static_cast<float>(i / 6) - 3}, 0.12f,
+                          i % 3 == 0 ? "ExpGem_Big" : "ExpGem_Small");
+    g->batched = true;
+    g->order = WorldSprite::kOrderGround;
+  }
+  WorldView::Stats st = PictureFrame(null);
+  EXPECT_EQ(st.pictures, 30);
+  EXPECT_EQ(st.pictureCalls, 2) << "one per name";
+  EXPECT_EQ(null.pictures, 30);
+  EXPECT_EQ(st.batches, 0) << "no disc drawn";
+  EXPECT_EQ(null.pictureNames, (std::vector<std::string>{"ExpGem_Big", "ExpGem_Small"}));
+
+  // A back end without pictures gets the discs (rim and body) in one batch, as before.
+  NullRenderer plain(200, 200);
+  st = PictureFrame(plain);
+  EXPECT_EQ(st.pictures, 0);
+  EXPECT_EQ(st.batches, 1);
+  EXPECT_EQ(plain.discs, 60);
+}
+
+TEST_F(WorldPicturesTest, WithoutTheFontOrTheNameTheShapeIsDrawn) {
+  auto sdl = SdlRenderer::CreateOffscreen(200, 200);
+  ASSERT_TRUE(sdl);
+  Camera* cam = TopCamera();
+  Picture("Known", {-4, 0, 0}, 2.0f, "Hero_Ninja");
+  Picture("Unknown", {4, 0, 0}, 2.0f, "zz_no_such_picture");
+  cam->SetTargetSize(200, 200);
+  auto px = [&](Vector3 w) {
+    Vector3 s = cam->WorldToScreenPoint(w);
+    return sdl->ReadPixel(static_cast<int>(s.x), static_cast<int>(200 - s.y));
+  };
+  auto isBody = [](Color c) { return Same(c, kBody); };
+  WorldView::Stats st = PictureFrame(*sdl);
+  // The unknown name is its red disc; the known one is not (when the font is there).
+  EXPECT_TRUE(isBody(px({4, 0, -1})));
+  if (EmojiFont::Available()) {
+    EXPECT_EQ(st.pictures, 1);
+    EXPECT_FALSE(isBody(px({-4, 0, -1})));
+  }
+  EmojiFont::SetDisabledForTesting(true);
+  auto plain = SdlRenderer::CreateOffscreen(200, 200);
+  ASSERT_TRUE(plain);
+  sdl = std::move(plain);
+  st = PictureFrame(*sdl);
+  EXPECT_EQ(st.pictures, 0);
+  EXPECT_TRUE(isBody(px({-4, 0, -1})));
+  EXPECT_TRUE(isBody(px({4, 0, -1})));
+}
+
+TEST_F(WorldPicturesTest, ATurningPictureFollowsItsAngleAndAStandingOneStaysUpright) {
+  if (!EmojiFont::Available()) GTEST_SKIP() << "colour emoji font not installed";
+  // The trident points up its picture: turned 90 degrees (east, seen from above) it points to
+  // the right of the screen.
+  auto sdl = SdlRenderer::CreateOffscreen(200, 200);
+  ASSERT_TRUE(sdl);
+  Camera* cam = TopCamera();
+  WorldSprite* t = Picture("Trident", {0, 0, 0}, 3.0f, "Bullet_Trident");
+  t->spriteTurns = true;
+  cam->SetTargetSize(200, 200);
+  // Ink (not the background) along a line through the centre.
+  auto ink = [&](bool across) {
+    int n = 0;
+    for (int d = -36; d <= 36; ++d) {
+      Color c = across ? sdl->ReadPixel(100 + d, 100) : sdl->ReadPixel(100, 100 + d);
+      n += std::fabs(c.r - kBackground.r) + std::fabs(c.g - kBackground.g) + std::fabs(c.b - kBackground.b) > 0.3f;
+    }
+    return n;
+  };
+  PictureFrame(*sdl);
+  const int upright = ink(false), flatUpright = ink(true);
+  t->spriteAngle = 90;
+  PictureFrame(*sdl);
+  const int turned = ink(true), flatTurned = ink(false);
+  EXPECT_GT(upright, flatUpright + 10) << "a trident is long along its shaft";
+  EXPECT_GT(turned, flatTurned + 10) << "turned, its shaft lies across the screen";
+  // Without spriteTurns the angle leaves it standing.
+  t->spriteTurns = false;
+  PictureFrame(*sdl);
+  EXPECT_GT(ink(false), ink(true) + 10);
+}
+
 }  // namespace

@@ -52,6 +52,7 @@ void SetUpMatchPickups(const ArenaLayout& layout) {
         s->radius = 0.35f;
         s->order = WorldSprite::kOrderBody;
         s->sprite = std::string("PowerUp_") + o.name;
+        s->spriteScale = 1.4f;  // the picture about as wide as the stand
         look->SetActive(false);
         PowerUpConfig config;
         config.type = o.type;

@@ -5,7 +5,6 @@
 #include "data/WeaponsData.h"
 #include "platform/engine/Scene.h"
 #include "profile/PlayerData.h"
-#include "ui/UICore.h"
 
 namespace Kelvane {
 
@@ -49,7 +48,6 @@ void LobbyHeroSprite::SetWeapon(int id) {
 
 void LobbyCharacterManager::Awake() {
   instance = this;
-  UICore::SetActiveLobbyCharacter = [](bool active) { SetActiveLobbyCharacter(active); };
   Refresh();
   Core::Player.OnChanged.Add(this, &LobbyCharacterManager::onPlayerChanged);
 }
@@ -82,6 +80,10 @@ void LobbyCharacterManager::SpawnSkin(int skinId, int weaponId, int placeIndex) 
 
 void LobbyCharacterManager::Spawn(int skinId, int weaponId) {
   if (instance) instance->SpawnSkin(skinId, weaponId, 0);
+}
+
+void LobbyCharacterManager::SpawnCurrent() {
+  Spawn(Core::Player.NewBalance().CurrentSkin(), Core::Player.CurrentWeapon());
 }
 
 void LobbyCharacterManager::SetActiveLobbyCharacter(bool active) {

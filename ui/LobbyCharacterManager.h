@@ -50,6 +50,8 @@ class LobbyCharacterManager : public eng::Behaviour {
 
   // Puts a skin and a weapon on the first hero model (previews: the cached ids stay).
   static void Spawn(int skinId, int weaponId);
+  // The record's current skin and worn weapon back on the first hero model (after a preview).
+  static void SpawnCurrent();
   static void SetActiveLobbyCharacter(bool active);
   static void SetActiveSkinsCamera(bool active);
   static void SetActiveWeaponsCamera(bool active);

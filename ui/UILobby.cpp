@@ -9,7 +9,9 @@
 #include "profile/PlayerData.h"
 #include "profile/QuestsManager.h"
 #include "ui/EquipTutorial.h"
+#include "ui/OffersContainer.h"
 #include "ui/UICore.h"
+#include "ui/UIDailyBonus.h"
 #include "ui/UITrophyRoad.h"
 
 namespace Kelvane {
@@ -30,6 +32,8 @@ void setState(UIState s) {
   if (Core::UI) Core::UI->SetState(s);
 }
 
+UIDailyBonus* dailyBonus() { return Core::UI ? Core::UI->dailyBonus.get() : nullptr; }
+
 }  // namespace
 
 void UILobby::Awake() {
@@ -46,11 +50,11 @@ void UILobby::Awake() {
       if (Core::UI && Core::UI->trophyRoad) Core::UI->trophyRoad->Show();
     });
     if (dailyReward) dailyReward->onClick.Add([] {
-      if (DailyBonusTriggerBtnShow) DailyBonusTriggerBtnShow();
+      if (UIDailyBonus* daily = dailyBonus()) daily->TriggerBtnShow();
     });
-    if (newComer) newComer->onClick.Add([] {
-      if (OffersTriggerFirstShowOne) OffersTriggerFirstShowOne();
-    });
+    if (newComer) newComer->onClick.Add([this] {
+      if (offersContainer) offersContainer->TriggerFirstShowOne();
+    }, this);
     if (oppo) oppo->onClick.Add([] {
       if (NudSDKManager::Instance) NudSDKManager::Instance->OppoMaster();
     });
@@ -64,7 +68,7 @@ void UILobby::Awake() {
 
 void UILobby::Init() {
   UIBase::Init();
-  if (OffersInit) OffersInit();
+  if (offersContainer) offersContainer->Init();
 }
 
 void UILobby::Start() {
@@ -84,8 +88,9 @@ void UILobby::OnDestroy() {
 void UILobby::onPlayerChanged(PlayerDataField) {
   PlayerData& p = Core::Player;
   setShown(shopAlert, p.GetMoney(MoneyType::Key1) > 0 || p.GetMoney(MoneyType::Key2) > 0);
-  setShown(trophyAttention, TrophyRoadHasNotTakenRewards && TrophyRoadHasNotTakenRewards());
-  setShown(dailyAttention, DailyBonusShowRedPoint && DailyBonusShowRedPoint());
+  setShown(trophyAttention, UITrophyRoad::HasNotTakenRewards());
+  UIDailyBonus* daily = dailyBonus();
+  setShown(dailyAttention, daily && daily->showRedPoint());
 }
 
 void UILobby::Show() {
@@ -98,10 +103,11 @@ void UILobby::Show() {
   setShown(offerwallBtn, !Core::FirstLaunch);
   Core::FirstLaunch = false;
 
-  Core::WaitFrameBefore(1, [] {
-    if (tutorialRunning() || Core::Player.NewBalance().Level() < 2) return;
-    if (OffersTriggerFirstShow && OffersTriggerFirstShow()) return;
-    if (DailyBonusTrigger) DailyBonusTrigger();
+  eng::Ref<UILobby> self = this;
+  Core::WaitFrameBefore(1, [self] {
+    if (!self || tutorialRunning() || Core::Player.NewBalance().Level() < 2) return;
+    if (self->offersContainer && self->offersContainer->TriggerFirstShow()) return;
+    if (UIDailyBonus* daily = dailyBonus()) daily->Trigger();
   });
 
   setShown(tutorialOverlay, false);

@@ -5,10 +5,13 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Layout.h"
+#include "scenes/ui/ExtrasScreens.h"
 #include "scenes/ui/UiKit.h"
 #include "scenes/ui/WorldScreens.h"
 #include "ui/UIBank.h"
 #include "ui/UIBankParts.h"
+#include "ui/FreeCurrencyButtons.h"
+#include "ui/OffersContainer.h"
 #include "ui/UIOpenCase.h"
 #include "ui/UIOpenCaseParts.h"
 
@@ -90,8 +93,7 @@ GameObject* section(GameObject* content, const Section& s) {
 
 }  // namespace
 
-ShopSlots BuildBank(GameObject* canvas) {
-  ShopSlots slots;
+void BuildBank(GameObject* canvas) {
   auto* s = screen<UIBank>(canvas, "UIBank");
   GameObject* go = s->gameObject();
   image(stretched("Background", go), kScreenBg);
@@ -127,14 +129,20 @@ ShopSlots BuildBank(GameObject* canvas) {
   list->childForceExpandWidth = false;
   list->childForceExpandHeight = false;
   s->offersParent = starter;
-  slots.offers = starter;
+  s->makeOfferButton = [](GameObject* under) { return BuildOfferButton(under); };
 
   GameObject* gems = section(content, kSections[2]);
   label(node("Heading", gems, {480, 56}, {0, 250}), "shop_free_gems", "Free gems", 34, kTitle);
-  slots.freeHard = node("FreeHard", gems, {540, 420}, {0, -20});
+  // Gems for an ad: the chest settings' reward, and the publisher's 5-gem ad.
+  GameObject* freeHard = node("FreeHard", gems, {540, 420}, {0, -20});
+  BuildFreeHardButton(freeHard, {-95, 0});
+  BuildFreeSoftButton(freeHard, {95, 0}, 2)->gameObject()->SetName("FreeGemsButton");
   GameObject* coins = section(content, kSections[3]);
   label(node("Heading", coins, {480, 56}, {0, 250}), "shop_free_coins", "Free coins", 34, kTitle);
-  slots.freeSoft = node("FreeSoft", coins, {540, 420}, {0, -20});
+  // Coins and energy for an ad (the energy button hides itself while energy is off).
+  GameObject* freeSoft = node("FreeSoft", coins, {540, 420}, {0, -20});
+  BuildFreeSoftButton(freeSoft, {-95, 0}, 1);
+  BuildFreeEnergyButton(freeSoft, {95, 0});
 
   // The tabs.
   GameObject* tabs = node("Tabs", go, {520, 64}, {0, 262});
@@ -155,7 +163,6 @@ ShopSlots BuildBank(GameObject* canvas) {
   image(overlay, kShade);
   overlay->SetActive(false);
   s->tutorialOverlay = overlay;
-  return slots;
 }
 
 void BuildOpenCase(GameObject* canvas) {

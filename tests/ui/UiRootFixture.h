@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/Core.h"
 #include "core/ScenesLoader.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/ui/UIRoot.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/UIAdsLoading.h"
 #include "ui/UIBase.h"
 #include "ui/UICore.h"
@@ -55,7 +57,6 @@ class UiRootFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    Kelvane::UICore::SetActiveLobbyCharacter = nullptr;
     Kelvane::UICore::ForceDisconnect = nullptr;
     Kelvane::UIAdsLoading::ShowReward = nullptr;
     Kelvane::UIAdsLoading::IsVideoReady = nullptr;
@@ -75,6 +76,15 @@ class UiRootFixture : public ::testing::Test {
     h.RunFrames(1);
     eng::Input::FeedKey(eng::KeyCode::Escape, false);
     h.RunFrames(1);
+  }
+
+  // The skin and weapon on the lobby scene's hero ({-1, -1} without one).
+  static std::pair<int, int> LobbyHero() {
+    auto* manager = Kelvane::LobbyCharacterManager::instance.get();
+    auto* hero = manager && !manager->playerSpawns.empty()
+                     ? dynamic_cast<Kelvane::LobbyHeroSprite*>(manager->playerSpawns.front().get())
+                     : nullptr;
+    return hero ? std::make_pair(hero->skinId, hero->weaponId) : std::make_pair(-1, -1);
   }
 
   bool Shown(const std::string& screenAndChild) { return eng::uitest::IsShown(PathOf(screenAndChild)); }

@@ -17,6 +17,8 @@
 #include "ui/UILevelProgressEffect.h"
 #include "ui/UINoEnergy.h"
 #include "ui/UISettings.h"
+#include "ui/OffersContainer.h"
+#include "ui/UIDailyBonus.h"
 #include "ui/UITrophyRoad.h"
 
 using namespace Kelvane;
@@ -27,14 +29,6 @@ namespace {
 
 class LobbyTest : public LobbyFixture {
  protected:
-  void TearDown() override {
-    UILobby::DailyBonusTrigger = nullptr;
-    UILobby::DailyBonusTriggerBtnShow = nullptr;
-    UILobby::DailyBonusShowRedPoint = nullptr;
-    UILobby::OffersTriggerFirstShow = nullptr;
-    UILobby::TrophyRoadHasNotTakenRewards = nullptr;
-    LobbyFixture::TearDown();
-  }
   // The lobby shown anew (as coming back from another screen).
   void ShowLobby() {
     ui->SetState(UIState::Quests);
@@ -70,12 +64,13 @@ TEST_F(LobbyTest, EachButtonOpensItsScreen) {
     ASSERT_TRUE(Click(kLobby + button)) << button;
     EXPECT_EQ(ui->state, state) << button;
   }
+  SetPlayer(1, 0);  // the daily bonus opens from the second level on
   ui->SetState(UIState::Lobby);
   Settle();
-  int daily = 0;
-  UILobby::DailyBonusTriggerBtnShow = [&] { ++daily; };
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnDaily"));
-  EXPECT_EQ(daily, 1);
+  Settle();  // the popup opens once the clock service answers
+  EXPECT_TRUE(Shown("UIDailyBonus"));
+  ui->dailyBonus->Hide();
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnGameCenter"));
   EXPECT_EQ(Sent("OppoMaster"), 1);
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnOfferwall"));
@@ -128,38 +123,56 @@ TEST_F(LobbyTest, TheMissionsHandShowsOnFiveLobbiesOverTheInstallationsLife) {
 }
 
 TEST_F(LobbyTest, TheDailyBonusOpensAFrameAfterTheShowFromLevelTwoWithoutTutorialOrOffer) {
+  // The daily bonus counts every opening that passes its own 600-second throttle, so the one
+  // case that opens it comes last. Every offer's first show is spent; the winter pack's is
+  // spent too unless the case leaves it waiting.
   struct Case {
     int level;
-    bool tutorial, offerOpened;
-    int daily;
+    bool tutorial, offerWaiting;
+    int openings;
   };
-  const std::vector<Case> cases = {{1, false, false, 0}, {2, false, false, 1}, {2, true, false, 0}, {5, false, true, 0}};
+  const std::vector<Case> cases = {{1, false, false, 0}, {2, true, false, 0}, {5, false, true, 0}, {2, false, false, 1}};
+  UIDailyBonus* daily = ui->dailyBonus.get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    int daily = 0;
-    UILobby::DailyBonusTrigger = [&] { ++daily; };
-    UILobby::OffersTriggerFirstShow = [&] { return c.offerOpened; };
+    const int before = daily->checksNumber;
+    if (c.offerWaiting) eng::PlayerPrefs::DeleteKey(OffersContainer::kWinterShownKey);
+    else eng::PlayerPrefs::SetInt(OffersContainer::kWinterShownKey, 1);
+    for (const OfferData& offer : Core::GameSettings->Offers.all) offer.SetShownAgressive(true);
     SetPlayer(c.level, 0);
     ui->EquipTutorial->IsActive = c.tutorial;
     ui->SetState(UIState::Quests);
     ui->SetState(UIState::Lobby);
-    EXPECT_EQ(daily, 0);  // not in the show itself
+    EXPECT_EQ(daily->checksNumber, before);  // not in the show itself
     h.RunFrames(2);
-    EXPECT_EQ(daily, c.daily);
+    EXPECT_EQ(daily->checksNumber, before + c.openings);
+    // The winter pack raised on that show is marked, so it is not raised again.
+    if (c.offerWaiting) {
+      EXPECT_TRUE(eng::PlayerPrefs::HasKey(OffersContainer::kWinterShownKey));
+    }
   }
 }
 
 TEST_F(LobbyTest, AttentionMarksFollowTheRecord) {
-  bool trophies = false, daily = false;
-  UILobby::TrophyRoadHasNotTakenRewards = [&] { return trophies; };
-  UILobby::DailyBonusShowRedPoint = [&] { return daily; };
-  Core::Player.NewBalance().k1 = Core::Player.NewBalance().k2 = 0;
+  // Nothing to collect: no key, the first arena not complete, today's daily bonus and its ad
+  // reward taken.
+  PlayerBalanceNew& b = Core::Player.NewBalance();
+  b.k1 = b.k2 = 0;
+  b.completeAranas().clear();
+  b.SetTrophyRoadLastFreeRewardTaken(0);
+  b.Timers().OnDailyRewardTaken(eng::Clock::UtcNowTicks());
+  UIDailyBonus::SetDailyRewardStatusByIndex(0);
+  UIDailyBonus::SetDailySecondRewardStatusByIndex(0);
   SetPlayer(3, 0);
   ShowLobby();
   EXPECT_FALSE(Shown("UILobby/BtnShop/Alert"));
   EXPECT_FALSE(Shown("UILobby/BtnTrophy/Attention"));
   EXPECT_FALSE(Shown("UILobby/BtnDaily/Attention"));
-  trophies = daily = true;
+  // A day later, with the first arena complete (its trophy reward waiting) and a key: every
+  // mark follows the next record change.
+  eng::Clock::AdvanceTicks(eng::Clock::TicksPerDay);
+  b.completeAranas().push_back(Core::GameData->Worlds.leagues.front().worlds.front().arenas.front().id);
+  ASSERT_TRUE(UITrophyRoad::HasNotTakenRewards());
   Core::Player.AddMoney(MoneyType::Key2, 1);
   EXPECT_TRUE(Shown("UILobby/BtnShop/Alert"));
   EXPECT_TRUE(Shown("UILobby/BtnTrophy/Attention"));

@@ -72,6 +72,11 @@ struct MatchUI {
   // UINextArenaAlert.Show: the arena just won (its index in the world) and the world's count.
   static inline std::function<void(int completeArenaIndex, int totalArenasNumber)> ShowNextArenaAlert;
 
+  // UIConfirmGameBonusAds.Show: the island bonus offer (a rewarded ad for the bonus); success grants it.
+  enum class GameBonusType : int { Heal = 0, Perk = 1, Damage = 2, MaxHealth = 3 };
+  static inline std::function<void(std::function<void()> success, std::function<void()> dismiss, GameBonusType type)>
+      ShowGameBonusAds;
+
   // UILobby.StartTheGame(isOnline, silent): how the match starts the next one (the tutorial's
   // end, the next-arena teleport). Empty: Core::StartGame 0.2 s later, with the ClickPlay sound
   // unless silent.
@@ -119,6 +124,7 @@ struct MatchUI {
     HideInputTutorial = nullptr;
     ShowNextArenaAlert = nullptr;
     StartTheGameHook = nullptr;
+    ShowGameBonusAds = nullptr;
   }
 };
 

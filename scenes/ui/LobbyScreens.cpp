@@ -3,6 +3,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/WorldEffects.h"
+#include "match/CharSkin.h"
 #include "platform/render/WorldView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Particles.h"
@@ -256,7 +257,10 @@ void BuildLobbyWorld() {
   disc->order = eng::WorldSprite::kOrderGround;
 
   GameObject* heroObj = GameObject::Create("Hero");
-  auto* hero = heroObj->AddComponent<LobbyHeroSprite>();
+  // The character's own skin component, without a fighter: the skin and weapon models in the
+  // lobby pose.
+  auto* hero = heroObj->AddComponent<CharSkin>();
+  hero->Init(nullptr);
 
   GameObject* clouds = GameObject::Create("CloudsSkins");
   auto* skinClouds = clouds->AddComponent<eng::ParticleSystem>();

@@ -17,6 +17,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/ui/UIRoot.h"
+#include "match/CharSkin.h"
 #include "ui/LobbyCharacterManager.h"
 #include "ui/UIAdsLoading.h"
 #include "ui/UIBase.h"
@@ -78,13 +79,13 @@ class UiRootFixture : public ::testing::Test {
     h.RunFrames(1);
   }
 
-  // The skin and weapon on the lobby scene's hero ({-1, -1} without one).
+  // The skin and weapon on the lobby scene's hero ({-1, -1} without one; weapon 0 for an
+  // empty hand).
   static std::pair<int, int> LobbyHero() {
     auto* manager = Kelvane::LobbyCharacterManager::instance.get();
-    auto* hero = manager && !manager->playerSpawns.empty()
-                     ? dynamic_cast<Kelvane::LobbyHeroSprite*>(manager->playerSpawns.front().get())
-                     : nullptr;
-    return hero ? std::make_pair(hero->skinId, hero->weaponId) : std::make_pair(-1, -1);
+    Kelvane::CharSkin* hero = manager && !manager->playerSpawns.empty() ? manager->playerSpawns.front().get() : nullptr;
+    if (!hero) return {-1, -1};
+    return {hero->SkinId(), hero->weaponViewData ? hero->weaponViewData->id : 0};
   }
 
   bool Shown(const std::string& screenAndChild) { return eng::uitest::IsShown(PathOf(screenAndChild)); }

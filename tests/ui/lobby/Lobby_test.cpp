@@ -14,6 +14,8 @@
 #include "profile/QuestsManager.h"
 #include "platform/render/Camera.h"
 #include "ui/LobbyCharacterManager.h"
+#include "match/CharSkin.h"
+#include "data/WeaponsData.h"
 #include "ui/UILevelProgressEffect.h"
 #include "ui/UINoEnergy.h"
 #include "ui/UISettings.h"
@@ -352,20 +354,28 @@ TEST_F(LobbyTest, ANicknameNeedsThreeCharacters) {
 TEST_F(LobbyTest, TheHeroWearsTheChosenSkinAndFollowsTheState) {
   LobbyCharacterManager* heroes = LobbyCharacterManager::instance.get();
   ASSERT_NE(heroes, nullptr);
-  auto* hero = dynamic_cast<LobbyHeroSprite*>(heroes->playerSpawns.at(0).get());
+  CharSkin* hero = heroes->playerSpawns.at(0).get();
   ASSERT_NE(hero, nullptr);
   const int skin = Core::Player.NewBalance().CurrentSkin();
-  EXPECT_EQ(hero->skinId, skin);
-  ASSERT_TRUE(hero->model);
-  EXPECT_EQ(hero->model->templateName(), Core::GameData->GetSkin(skin).prefab);
-  ASSERT_TRUE(hero->model->GetComponent<eng::WorldSprite>());
+  EXPECT_EQ(hero->SkinId(), skin);
+  ASSERT_TRUE(hero->skinView);
+  EXPECT_EQ(hero->skinView->name(), Core::GameData->GetSkin(skin).prefab);
   EXPECT_EQ(heroes->cloudsSkins->emittedTotal(), 0);  // the first spawn makes no puff
+  // The worn weapon in the hand, in the lobby pose.
+  const int weapon = Core::Player.CurrentWeapon();
+  ASSERT_TRUE(hero->weaponView && hero->weaponViewData);
+  EXPECT_EQ(hero->weaponViewData->id, weapon);
+  EXPECT_EQ(hero->weaponView->transform()->localPosition(),
+            eng::Vector3(Core::WeaponsData->GetView(weapon).lobbyPosition));
+  ASSERT_TRUE(hero->_animator);
+  EXPECT_TRUE(hero->_animator->GetBool(eng::CharacterAnimator::kLobby));
 
   // Another skin: redrawn with a puff.
   Core::Player.UnlockSkin(2);
   Core::Player.ChooseSkin(2);
-  EXPECT_EQ(hero->skinId, 2);
-  EXPECT_EQ(hero->model->templateName(), Core::GameData->GetSkin(2).prefab);
+  EXPECT_EQ(hero->SkinId(), 2);
+  ASSERT_TRUE(hero->skinView);
+  EXPECT_EQ(hero->skinView->name(), Core::GameData->GetSkin(2).prefab);
   EXPECT_EQ(heroes->cloudsSkins->emittedTotal(), LobbyCharacterManager::kSkinCloudParticles);
 
   ui->SetState(UIState::Leaderboards);

@@ -8,6 +8,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
 #include "profile/QuestsManager.h"
+#include "match/MatchUI.h"
 #include "ui/EquipTutorial.h"
 #include "ui/OffersContainer.h"
 #include "ui/UICore.h"
@@ -38,6 +39,11 @@ UIDailyBonus* dailyBonus() { return Core::UI ? Core::UI->dailyBonus.get() : null
 
 void UILobby::Awake() {
   UIBase::Awake();
+  // The match's own next starts (the tutorial's end, the next-arena teleport) go through here.
+  eng::Ref<UILobby> self = this;
+  MatchUI::StartTheGameHook = [self](bool isOnline, bool silent) {
+    if (self) self->StartTheGame(isOnline, silent);
+  };
   if (!bound_) {
     bound_ = true;
     if (btnPlay) btnPlay->onClick.Add([] { setState(UIState::GameWorlds); });
@@ -81,6 +87,7 @@ void UILobby::Start() {
 }
 
 void UILobby::OnDestroy() {
+  MatchUI::StartTheGameHook = nullptr;
   if (subscribed_) Core::Player.OnChanged.Remove(this, &UILobby::onPlayerChanged);
   subscribed_ = false;
 }

@@ -9,6 +9,7 @@
 #include "LobbyFixture.h"
 #include "bridge/Ek_ENENT.h"
 #include "data/GameSettings.h"
+#include "match/MatchUI.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/UiTestTools.h"
 #include "platform/ui/Widgets.h"
@@ -270,33 +271,44 @@ TEST_F(LobbyWiringTest, TheShopShowsAnOfferButtonForEveryOfferThatCanBeShown) {
 }
 
 TEST_F(LobbyWiringTest, EveryScreenThatStartsAMatchStartsItThroughTheLobby) {
+  // Each case opens its screen and presses its way into a match.
   struct Case {
     const char* what;
-    std::function<void()> open;
-    std::string button;
+    std::function<void()> press;
   };
   const std::vector<Case> cases = {
-      {"the world list's card", [this] { ui->SetState(UIState::GameWorlds); },
-       "UIGameWorlds/Scroll/Content/World1"},
-      {"a quest's go button", [this] { ui->SetState(UIState::Quests); }, ""},
+      {"the world list's card",
+       [this] {
+         ui->SetState(UIState::GameWorlds);
+         Settle();
+         ASSERT_TRUE(Click("UIGameWorlds/Scroll/Content/World1"));
+       }},
+      {"a quest's go button",
+       [this] {
+         ui->SetState(UIState::Quests);
+         Settle();
+         std::string button;  // the first row with a go button (an unfinished quest)
+         for (int i = 0; i < 8 && button.empty(); ++i) {
+           const std::string row = "UIQuests/List/Quest" + std::to_string(i) + "/BtnGo";
+           if (Shown(row)) button = row;
+         }
+         ASSERT_FALSE(button.empty());
+         ASSERT_TRUE(Click(button));
+       }},
+      // The match's own next start (the tutorial's end, the next-arena teleport).
+      {"the match's next start",
+       [] {
+         GameCore::TargetGameMode = GameMode::Arena;
+         MatchUI::StartTheGame(false, false);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ShowLobby();
     WorldListItemUI::started = false;
-    c.open();
-    Settle();
-    std::string button = c.button;
-    if (button.empty()) {
-      // The first row with a go button (an unfinished quest).
-      for (int i = 0; i < 8 && button.empty(); ++i) {
-        const std::string row = "UIQuests/List/Quest" + std::to_string(i) + "/BtnGo";
-        if (Shown(row)) button = row;
-      }
-      ASSERT_FALSE(button.empty());
-    }
     const int starts = MatchStarts();
-    ASSERT_TRUE(Click(button)) << button;
+    c.press();
+    if (HasFatalFailure()) return;
     // The lobby's start: its play button waits, the match starts 0.2 s later.
     EXPECT_TRUE(ui->lobby->startPending());
     EXPECT_FALSE(ui->lobby->btnPlay->interactable());
@@ -306,7 +318,6 @@ TEST_F(LobbyWiringTest, EveryScreenThatStartsAMatchStartsItThroughTheLobby) {
     EXPECT_EQ(MatchStarts(), starts + 1);
     ASSERT_TRUE(h.RunUntil([this] { return h.ActiveScene() != "Lobby"; }, 5, "the match scene"));
     // Home again for the next case.
-    ASSERT_TRUE(h.RunUntil([this] { return h.ActiveScene() != ""; }, 5, "the scene"));
     Core::LoadLobbyScene([] { Core::UI->SetState(UIState::Lobby); });
     ASSERT_TRUE(h.RunUntil([this] { return h.ActiveScene() == "Lobby" && ui->state == UIState::Lobby; }, 5,
                            "the lobby"));

@@ -26,8 +26,9 @@ constexpr Color kTab{0.2f, 0.27f, 0.44f, 1};
 constexpr Color kPrice{0.16f, 0.3f, 0.6f, 1};
 constexpr Color kShade{0, 0, 0, 0.7f};
 
-// The strip's sections and their widths; the tabs lead to their starts. With these widths the
-// gem section starts at 0.7 and the coin section at 1, where BankHard and BankSoft open.
+// The strip's sections and their widths; the tabs lead to their starts (the wider offer section
+// to its middle). With these widths the gem section starts at 0.7 and the coin section at 1,
+// where BankHard and BankSoft open.
 struct Section {
   const char* name;
   const char* key;
@@ -37,7 +38,8 @@ struct Section {
 };
 constexpr Section kSections[] = {
     {"Chests", "shop_tab_chests", "Chests", 540, 0},
-    {"Offers", "shop_tab_offers", "Offers", 720, 0.3f},
+    // The wider offer section is centred in the view: (540 + 90) / 1800.
+    {"Offers", "shop_tab_offers", "Offers", 720, 0.35f},
     {"Gems", "shop_tab_gems", "Gems", 540, 0.7f},
     {"Coins", "shop_tab_coins", "Coins", 540, 1},
 };
@@ -118,7 +120,8 @@ void BuildBank(GameObject* canvas) {
   label(node("Heading", offers, {480, 56}, {0, 250}), "shop_tab_offers", "Offers", 34, kTitle);
   s->winterPackBtn = iconButton(offers, "BtnWinterPack", {420, 110}, {0, 160}, kNeutral, {380, 90}, "offer_pack", 80, 32,
                                 "shop_winter_pack", "Winter pack");
-  GameObject* starter = node("StarterPack", offers, {680, 400}, {0, -80});
+  // Under the winter pack button (its lower edge at y 105), above the section's bottom.
+  GameObject* starter = node("StarterPack", offers, {680, 380}, {0, -95});
   s->starterPackContainer = starter;
   s->offersContainer = starter;
   auto* list = starter->AddComponent<eng::VerticalLayoutGroup>();

@@ -93,11 +93,13 @@ void CharSkin::SetSkin(int id) {
   weaponPivot = model->GetComponentInChildren<WeaponPivot>(true);
   rend = model->GetComponentInChildren<eng::WorldSprite>(true);
   if (rend) rend->color.a = dead_ ? kDeadAlpha : 1.0f;
-  // A pooled model may come with another fighter's pose: it takes this one's.
+  // A pooled model may come with another fighter's pose (or the lobby hero's): it takes this
+  // one's, out of the lobby pose until SetLobby asks for it.
   const bool run = isRunning, dead = dead_;
   forEachAnimator([run, dead](eng::Animator& a) {
     a.SetBool(CharacterAnimator::kRun, run);
     a.SetBool(CharacterAnimator::kDead, dead);
+    a.SetBool(CharacterAnimator::kLobby, false);
   });
   initialized = true;
   hangWeapon();

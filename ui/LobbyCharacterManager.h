@@ -4,8 +4,8 @@
 // screens preview a skin on it (Spawn), and the state table shows or hides it. It lives in the
 // lobby scene: its static operations do nothing elsewhere (in matches).
 //
-// Hero models are reached through LobbyHeroModel, so the character's own skin component can
-// take the place of the stand-in below without changes here.
+// Hero models are the character's own skin component (CharSkin without an owning character) in
+// the lobby pose.
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -14,28 +14,7 @@
 namespace Kelvane {
 
 enum class PlayerDataField : int;
-
-// A hero model of the lobby (the seam for the character's skin).
-class LobbyHeroModel : public eng::Behaviour {
- public:
-  virtual void SetSkin(int skinId) = 0;
-  virtual void SetWeapon(int weaponId) = 0;
-  // The lobby pose (no match behaviour).
-  virtual void SetLobby(bool lobby) = 0;
-};
-
-// The stand-in hero until the character's skin exists: the skin's model template (its world
-// sprite, by the template name in the skin data) with the weapon's held model at its right hand.
-class LobbyHeroSprite : public LobbyHeroModel {
- public:
-  int skinId = -1, weaponId = -1;
-  bool lobby = false;
-  eng::Ref<eng::GameObject> model, weaponModel;
-
-  void SetSkin(int id) override;
-  void SetWeapon(int id) override;
-  void SetLobby(bool on) override { lobby = on; }
-};
+class CharSkin;
 
 class LobbyCharacterManager : public eng::Behaviour {
  public:
@@ -44,12 +23,14 @@ class LobbyCharacterManager : public eng::Behaviour {
   static constexpr int kWeaponCloudParticles = 12;
 
   eng::Ref<eng::ParticleSystem> cloudsSkins, cloudsWeapon;
-  std::vector<eng::Ref<LobbyHeroModel>> playerSpawns;
+  std::vector<eng::Ref<CharSkin>> playerSpawns;
   eng::Ref<eng::GameObject> weaponsCamera, skinsCamera;
   int currentSkinId = -1, currentWeaponId = -1;
 
   // Puts a skin and a weapon on the first hero model (previews: the cached ids stay).
   static void Spawn(int skinId, int weaponId);
+  // The record's current skin and worn weapon back on the first hero model (after a preview).
+  static void SpawnCurrent();
   static void SetActiveLobbyCharacter(bool active);
   static void SetActiveSkinsCamera(bool active);
   static void SetActiveWeaponsCamera(bool active);

@@ -9,7 +9,7 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/PlayerData.h"
-#include "ui/ScreenHooks.h"
+#include "ui/UISkins.h"
 #include "ui/UICore.h"
 
 namespace Kelvane {
@@ -258,7 +258,9 @@ void RotaryPanel::GetReward(int Money, MoneyType type) {
 void RotaryPanel::GetHero() {
   int i = eng::PlayerPrefs::GetInt(kHeroIndexKey, 0);
   int skin = i >= 0 && i < static_cast<int>(HeroIndex.size()) ? HeroIndex[static_cast<size_t>(i)] : 0;
-  bool given = skin != 0 && ScreenHooks::FreeSkinUnlock(skin);
+  const bool had = skin != 0 && Core::Player.HasSkin(skin);
+  if (skin != 0) UISkins::BuyData(skin);
+  const bool given = skin != 0 && !had && Core::Player.HasSkin(skin);
   if (!given && resultText) resultText->SetText(kHeroNotGiven);
   eng::PlayerPrefs::SetInt(kHeroIndexKey, i + 1 < static_cast<int>(HeroIndex.size()) - 1 ? i + 1 : 0);
 }

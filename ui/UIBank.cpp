@@ -5,9 +5,11 @@
 #include "data/GameSettings.h"
 #include "profile/PlayerData.h"
 #include "ui/EquipTutorial.h"
+#include "ui/OffersContainer.h"
 #include "ui/UIBack.h"
 #include "ui/UICore.h"
 #include "ui/UIMoneyButtons.h"
+#include "ui/UIOffer.h"
 
 namespace Kelvane {
 namespace {
@@ -23,14 +25,14 @@ void UIBank::Init() {
   allOffers.clear();
   if (makeOfferButton && offersParent && Core::GameSettings)
     for (const OfferData& offer : Core::GameSettings->Offers.all)
-      if (eng::GameObject* b = makeOfferButton(offersParent.get(), offer)) {
-        b->SetActive(false);
-        allOffers.push_back({offer.id, b});
+      if (OfferButton* b = makeOfferButton(offersParent.get())) {
+        b->Init(offer);
+        b->gameObject()->SetActive(false);
+        allOffers.emplace_back(b);
       }
   if (winterPackBtn)
     winterPackBtn->onClick.Add([] {
-      if (ShowOffer) ShowOffer(1);
-      else eng::Log::Warning("UIBank: no offer popup for the winter pack");
+      if (Core::UI && Core::UI->offer) Core::UI->offer->Show(kWinterOfferId);
     }, this);
 }
 
@@ -70,11 +72,8 @@ void UIBank::Show() {
   } else if (hasKey1 && opened1 <= 2 && !tutorialRunning() && chestHandTutorial) {
     chestHandTutorial->SetActive(true);
   }
-  const GameSettings* settings = Core::GameSettings.get();
-  for (const OfferEntry& e : allOffers) {
-    const OfferData* offer = settings ? settings->Offers.GetOffer(e.offerId) : nullptr;
-    if (offer && offer->CanBeShown() && e.button) e.button->SetActive(true);
-  }
+  for (const eng::Ref<OfferButton>& b : allOffers)
+    if (b && b->hasOffer && b->offer.CanBeShown()) b->gameObject()->SetActive(true);
   showWinterPack();
   UIBase::Show();
 }
@@ -86,8 +85,10 @@ void UIBank::showWinterPack() {
 }
 
 void UIBank::Hide() {
+  const bool wasOpen = Active();
   UIBase::Hide();
-  if (tutorialRunning() && AfterChestTutorial) AfterChestTutorial();
+  // Only a shop that was open leads the tutorial on (every state change hides the closed shop too).
+  if (wasOpen && tutorialRunning()) Core::UI->EquipTutorial->TriggerLobbyAfterChestTutorial();
 }
 
 void UIBank::SetActiveTutorial(bool active) {

@@ -18,7 +18,7 @@
 namespace Kelvane {
 
 struct AppStoreProduct;
-struct OfferData;
+class OfferButton;
 
 class UIBank : public UIBase {
  public:
@@ -28,32 +28,25 @@ class UIBank : public UIBase {
   // The tutorial chest's canvas order while the overlay is up.
   static constexpr int kTutorialSortingOrder = 10;
   static constexpr const char* kWinterPackProduct = "winterpack";
+  static constexpr int kWinterOfferId = 1;  // the winter pack's offer popup
   static constexpr const char* kStarterPackProduct = "starterpack1";
 
   eng::Ref<eng::ScrollRect> scrollRect;
   eng::Ref<eng::GameObject> tutorialOverlay, chestHandTutorial;
   eng::Ref<eng::Canvas> chestCnvForTutorial;
-  // One offer button per offer of the settings, made at Init by `makeOfferButton` under
-  // `offersParent` (nothing is made while no maker is set), hidden until the shop shows.
-  std::function<eng::GameObject*(eng::GameObject* parent, const OfferData& offer)> makeOfferButton;
+  // One offer button per offer of the settings, made at Init under `offersParent` by
+  // `makeOfferButton` (the widget tree's copy of the offer button), each hidden until the shop
+  // shows it.
+  std::function<OfferButton*(eng::GameObject* parent)> makeOfferButton;
   eng::Ref<eng::GameObject> offersParent;
-  struct OfferEntry {
-    int offerId = 0;
-    eng::Ref<eng::GameObject> button;
-  };
-  std::vector<OfferEntry> allOffers;
+  std::vector<eng::Ref<OfferButton>> allOffers;
   eng::Ref<eng::Button> winterPackBtn;
   eng::Ref<eng::GameObject> starterPackContainer;
   eng::Ref<eng::GameObject> offersContainer;  // read by no code
 
-  // ---- hooks of other screens (empty: nothing happens) ----
-  // UIOffer.Show(offerId): the winter pack's popup.
-  static inline std::function<void(int offerId)> ShowOffer;
-  // EquipTutorial.TriggerLobbyAfterChestTutorial(): the tutorial's next step once the shop closes.
-  static inline std::function<void()> AfterChestTutorial;
-
   void Init() override;
   void Show() override;
+  // Closing the shop during the equip tutorial leads it on (the lobby's equip step).
   void Hide() override;
   void SetActiveTutorial(bool active);
   // The store's purchase answer (nothing calls it: there is no store).

@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "profile/PlayerData.h"
 #include "ui/EquipTutorial.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/UIAdsLoading.h"
 #include "ui/UIBack.h"
 #include "ui/UIBank.h"
@@ -234,7 +235,7 @@ void UICore::SetState(UIState newState) {
 bool UICore::showBack() const { return rowOf(state).back; }
 
 void UICore::updateLobbyCharacter() {
-  if (SetActiveLobbyCharacter) SetActiveLobbyCharacter(rowOf(state).character);
+  LobbyCharacterManager::SetActiveLobbyCharacter(rowOf(state).character);
 }
 
 void UICore::BackAction() {

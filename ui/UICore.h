@@ -131,10 +131,8 @@ class UICore : public eng::Behaviour {
   // Not a screen: a component on the root object itself.
   ScreenRef<Kelvane::EquipTutorial> EquipTutorial;
 
-  // ---- hooks filled by the lobby and the match (empty hooks do nothing) ----
-  // Shows or hides the lobby character.
-  static inline std::function<void(bool active)> SetActiveLobbyCharacter;
-  // Drops the connection attempt of a match that is being joined (back key while connecting).
+  // Drops the connection attempt of a match that is being joined (back key while connecting);
+  // filled by the match's connection while it exists, empty otherwise.
   static inline std::function<void()> ForceDisconnect;
 
   // Called once after the root was found in "Preload": keeps the root across scene loads and

@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "data/GameData.h"
 #include "platform/ui/EventSystem.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/EquipTutorial.h"
 #include "ui/InventoryItemUI.h"
 #include "ui/InventoryUI.h"
@@ -58,7 +59,7 @@ void UIEquip::Show() {
   UIBase::Show();
   if (Core::Player.Equipment) Core::Player.Equipment->OptimizeIds();
   equipui::SetShown(tutorialOverlay.get(), false);
-  LobbyHeroHooks::SkinsCamera(true);
+  LobbyCharacterManager::SetActiveSkinsCamera(true);
   updateUI();
   if (!subscribed_) {
     Core::Player.OnChanged.Add(this, &UIEquip::onPlayerDataChanged);
@@ -70,7 +71,7 @@ void UIEquip::Show() {
 void UIEquip::Hide() {
   if (dragItem) endDrag(false);  // closing the screen drops nothing
   UIBase::Hide();
-  LobbyHeroHooks::SpawnCurrent();
+  LobbyCharacterManager::SpawnCurrent();
   if (subscribed_) {
     Core::Player.OnChanged.Remove(this, &UIEquip::onPlayerDataChanged);
     subscribed_ = false;

@@ -8,10 +8,6 @@
 
 namespace Kelvane {
 
-void LobbyHeroHooks::SpawnCurrent() {
-  SpawnHero(Core::Player.NewBalance().CurrentSkin(), Core::Player.CurrentWeapon());
-}
-
 namespace equipui {
 
 std::string Tr(const std::string& key) { return Localization::Get(key); }

@@ -1,7 +1,6 @@
 #pragma once
 // Pieces shared by the equipment screen, the item details, the forge and the skin screens: the
-// hooks into the lobby's hero view, the quality look, stat rows and small text helpers.
-#include <functional>
+// quality look, stat rows and small text helpers.
 #include <string>
 #include <vector>
 
@@ -10,24 +9,6 @@
 #include "platform/ui/Graphic.h"
 
 namespace Kelvane {
-
-// What these screens ask of the lobby's hero view (the lobby's LobbyCharacterManager fills the
-// hooks; empty hooks do nothing).
-struct LobbyHeroHooks {
-  // Switches the lobby hero view to the close-up camera of the hero screens (true) or back.
-  static inline std::function<void(bool on)> SetActiveSkinsCamera;
-  // Shows hero `skinId` holding weapon `weaponId` in the lobby.
-  static inline std::function<void(int skinId, int weaponId)> Spawn;
-
-  static void SkinsCamera(bool on) {
-    if (SetActiveSkinsCamera) SetActiveSkinsCamera(on);
-  }
-  static void SpawnHero(int skinId, int weaponId) {
-    if (Spawn) Spawn(skinId, weaponId);
-  }
-  // The lobby hero shows the current skin with the worn weapon again.
-  static void SpawnCurrent();
-};
 
 namespace equipui {
 

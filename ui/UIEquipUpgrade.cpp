@@ -7,6 +7,7 @@
 #include "data/GameData.h"
 #include "profile/PlayerData.h"
 #include "profile/Purchases.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/InventoryItemUI.h"
 #include "ui/InventoryUI.h"
 #include "ui/UICore.h"
@@ -50,7 +51,7 @@ void UIEquipUpgrade::Show(const PlayerEquipmentItem& item) {
 void UIEquipUpgrade::Show() {
   UIBase::Show();
   clearChoice();
-  LobbyHeroHooks::SkinsCamera(true);
+  LobbyCharacterManager::SetActiveSkinsCamera(true);
   if (targetItem) {
     refreshTarget();
     for (auto& cell : upgradeCells)

@@ -6,14 +6,13 @@
 #include "match/GameCore.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
-#include "ui/ScreenHooks.h"
 #include "ui/UICore.h"
+#include "ui/UILobby.h"
 
 namespace Kelvane {
 namespace {
 void startTheGame(bool online) {
-  if (ScreenHooks::StartTheGame) ScreenHooks::StartTheGame(online, false);
-  else eng::Log::Warning("UIGameModes: the lobby does not start matches yet");
+  if (Core::UI && Core::UI->lobby) Core::UI->lobby->StartTheGame(online, false);
 }
 void setState(UIState s) {
   if (Core::UI) Core::UI->SetState(s);

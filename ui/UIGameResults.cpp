@@ -5,8 +5,8 @@
 #include "core/Core.h"
 #include "core/Utils.h"
 #include "data/GameData.h"
+#include "match/GameCore.h"
 #include "ui/FindPart.h"
-#include "ui/ScreenHooks.h"
 #include "ui/UICore.h"
 
 namespace Kelvane {
@@ -42,9 +42,11 @@ void UIGameResults::Show() {
 }
 
 void UIGameResults::fillPanel() {
-  std::vector<MatchPlayerResult> players = ScreenHooks::Players();
+  std::vector<const CharacterStats*> players;
+  for (const auto& [viewId, stats] : GameCore::PlayersStats)
+    if (stats) players.push_back(stats.get());
   std::stable_sort(players.begin(), players.end(),
-                   [](const MatchPlayerResult& a, const MatchPlayerResult& b) { return a.kills > b.kills; });
+                   [](const CharacterStats* a, const CharacterStats* b) { return a->Kills > b->Kills; });
   for (size_t i = 0; i < playerItems.size(); ++i) {
     GameResultPlayerItem* row = playerItems[i].get();
     if (!row) continue;
@@ -52,10 +54,10 @@ void UIGameResults::fillPanel() {
       row->SetActive(false);
       continue;
     }
-    const MatchPlayerResult& p = players[i];
+    const CharacterStats& p = *players[i];
     row->SetActive(true);
-    row->SetPlayerData(p.name, p.kills, p.deaths, Core::GameData ? Core::GameData->GetIconBySkin(p.skinId) : "",
-                       p.isMine);
+    row->SetPlayerData(p.PlayerName, p.Kills, p.Deaths, Core::GameData ? Core::GameData->GetIconBySkin(p.SkinId) : "",
+                       p.IsMine);
   }
 }
 

@@ -6,12 +6,15 @@
 #include "core/Localization.h"
 #include "core/Utils.h"
 #include "data/GameData.h"
+#include "match/GameCore.h"
 #include "profile/PlayerData.h"
 #include "profile/QuestsManager.h"
+#include "services/LeaderboardsManager.h"
 #include "services/PeriodicAds.h"
 #include "ui/UIAdsLoading.h"
 #include "ui/UICore.h"
 #include "ui/UILevelUp.h"
+#include "ui/UILobby.h"
 
 namespace Kelvane {
 namespace {
@@ -46,8 +49,7 @@ std::string getXText(int m) {
 }
 
 void startSilent() {
-  if (ScreenHooks::StartTheGameSilent) ScreenHooks::StartTheGameSilent();
-  else eng::Log::Warning("UIGameRewards: the lobby does not start matches yet");
+  if (Core::UI && Core::UI->lobby) Core::UI->lobby->StartTheGameSilent();
 }
 
 void toLobby() {
@@ -106,9 +108,8 @@ void UIGameRewardsMode::Show() {
   if (Core::PeriodicAds) Core::PeriodicAds->Trigger();
   collected = false;
   leaving_ = false;
-  MatchPlayerResult me;
-  for (const MatchPlayerResult& p : ScreenHooks::Players())
-    if (p.isMine) me = p;
+  // The local player's statistics of the match that just ended.
+  const CharacterStats me = GameCore::MinePlayerStats ? *GameCore::MinePlayerStats : CharacterStats{};
   ModeReward r = compute(me);
   totalSoftReward = r.softTotal;
   totalExpReward = r.expTotal;
@@ -119,10 +120,10 @@ void UIGameRewardsMode::Show() {
   setText(expRewardAdsField, Utils::NumberWithSpacec(r.expAdsTotal));
   setText(getXField, getXText(r.multiplier));
   quest(QuestType::q_play_n_games, 1);
-  quest(QuestType::q_collect_n_bottles, me.takenBottles);
-  quest(QuestType::q_run_n_meters, static_cast<int>(me.meters));
-  if (countsStayAlive()) quest(QuestType::q_be_alive_n_seconds, static_cast<int>(me.seconds));
-  if (ScreenHooks::UpdateBattleStatistics) ScreenHooks::UpdateBattleStatistics(me.kills, me.score);
+  quest(QuestType::q_collect_n_bottles, me.TakenBottles);
+  quest(QuestType::q_run_n_meters, static_cast<int>(me.MetersRun));
+  if (countsStayAlive()) quest(QuestType::q_be_alive_n_seconds, static_cast<int>(me.GameTime));
+  if (Core::Leaderboards) Core::Leaderboards->UpdateBattleStatistics(me.Kills, me.Score());
   for (const auto& b : {btnWatchAds, btnHome, btnRestart})
     if (b) b->SetInteractable(true);
 }
@@ -183,46 +184,46 @@ int UIGameRewardsBR::getBRRewardFromPlace(int place) {
   return place >= 1 && place <= 5 ? kExp[place - 1] : 10;
 }
 
-ModeReward UIGameRewardsBR::Compute(const MatchPlayerResult& me) {
+ModeReward UIGameRewardsBR::Compute(const CharacterStats& me) {
   const GameRewardData& data = rewardData();
-  int a = getBRRewardFromPlace(me.place);
-  int b = static_cast<int>(std::ceil(static_cast<double>(data.killsFactor) * me.kills));
+  int a = getBRRewardFromPlace(me.BattleRoyalePlace);
+  int b = static_cast<int>(std::ceil(static_cast<double>(data.killsFactor) * me.Kills));
   int exp = a + b + static_cast<int>(std::trunc(static_cast<double>(skinsBonus()) * (a + b)));
   return FromExperience(exp);
 }
 
-ModeReward UIGameRewardsBR::compute(const MatchPlayerResult& me) {
-  setText(rankField, "#" + std::to_string(me.place));
-  setText(killsField, Utils::NumberWithSpacec(me.kills));
+ModeReward UIGameRewardsBR::compute(const CharacterStats& me) {
+  setText(rankField, "#" + std::to_string(me.BattleRoyalePlace));
+  setText(killsField, Utils::NumberWithSpacec(me.Kills));
   setText(playerNameField, Core::Player.PlayerName);
   return Compute(me);
 }
 
 // ---- IO ---------------------------------------------------------------------------------------------
 
-ModeReward UIGameRewardsIO::Compute(const MatchPlayerResult& me, int shortMatchExp) {
+ModeReward UIGameRewardsIO::Compute(const CharacterStats& me, int shortMatchExp) {
   const GameRewardData& data = rewardData();
-  int s = static_cast<int>(std::trunc(me.seconds));
+  int s = static_cast<int>(std::trunc(me.GameTime));
   if (s < 5) return FromExperience(shortMatchExp);
   int e = data.baseExpReward;
   int d = static_cast<int>(std::trunc(data.baseExpReward / 5.0));
-  if (me.kills > 0) e += static_cast<int>(std::trunc(static_cast<double>(data.killsFactor) * me.kills));
+  if (me.Kills > 0) e += static_cast<int>(std::trunc(static_cast<double>(data.killsFactor) * me.Kills));
   else e -= d;
-  if (me.level > 0) e += static_cast<int>(std::trunc(static_cast<double>(data.levelFactor) * me.level));
+  if (me.Level > 0) e += static_cast<int>(std::trunc(static_cast<double>(data.levelFactor) * me.Level));
   else e -= d;
   e += static_cast<int>(std::trunc(static_cast<double>(data.timeFactor) * s));
   e += static_cast<int>(std::trunc(static_cast<double>(skinsBonus()) * e));
   return FromExperience(e);
 }
 
-ModeReward UIGameRewardsIO::compute(const MatchPlayerResult& me) {
-  int s = static_cast<int>(std::trunc(me.seconds));
+ModeReward UIGameRewardsIO::compute(const CharacterStats& me) {
+  int s = static_cast<int>(std::trunc(me.GameTime));
   std::string mm = StringsCache::GetNumberWithZero(s / 60);
   std::string ss = StringsCache::GetNumberWithZero(s % 60);
   setText(timeValueField, mm + ":" + ss);
-  setText(killsValueField, Utils::NumberWithSpacec(me.kills));
+  setText(killsValueField, Utils::NumberWithSpacec(me.Kills));
   setText(weaponBonusValueField, "0%");
-  setText(levelValueField, std::to_string(me.level + 1));
+  setText(levelValueField, std::to_string(me.Level + 1));
   setText(skinsBonusValueField, std::to_string(static_cast<int>(std::trunc(skinsBonus() * 100))) + "%");
   // A match under 5 s gives 5 to 19 experience, whatever happened in it.
   return Compute(me, s < 5 ? eng::Random::Range(5, 20) : 0);

@@ -12,9 +12,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Widgets.h"
 #include "ui/UIBase.h"
-#include "ui/ScreenHooks.h"
 
 namespace Kelvane {
+
+struct CharacterStats;
 
 // The reward numbers of one show.
 struct ModeReward {
@@ -46,7 +47,7 @@ class UIGameRewardsMode : public UIBase {
 
  protected:
   // The mode's numbers and texts for the local player's line; also fills the four totals.
-  virtual ModeReward compute(const MatchPlayerResult& me) = 0;
+  virtual ModeReward compute(const CharacterStats& me) = 0;
   virtual const char* adSource() const = 0;
   virtual const char* adLabel() const = 0;
   virtual const char* simpleLabel() const = 0;
@@ -64,10 +65,10 @@ class UIGameRewardsBR : public UIGameRewardsMode {
   eng::Ref<eng::Text> rankField, killsField, playerNameField;
   // The base experience of a place: 150, 100, 80, 70, 40, else 10.
   static int getBRRewardFromPlace(int place);
-  static ModeReward Compute(const MatchPlayerResult& me);
+  static ModeReward Compute(const CharacterStats& me);
 
  protected:
-  ModeReward compute(const MatchPlayerResult& me) override;
+  ModeReward compute(const CharacterStats& me) override;
   const char* adSource() const override { return "game_reward_battle_royale"; }
   const char* adLabel() const override { return "ads_reward_battleroyale"; }
   const char* simpleLabel() const override { return "simple_reward_battleroyale"; }
@@ -79,10 +80,10 @@ class UIGameRewardsIO : public UIGameRewardsMode {
   eng::Ref<eng::Text> timeTitleField, killsTitleField, weaponBonusTitleField, levelTitleField, skinsBonusTitleField;
   eng::Ref<eng::Text> timeValueField, killsValueField, weaponBonusValueField, levelValueField, skinsBonusValueField;
   // `shortMatchExp` is the experience of a match under 5 s (drawn 5..19 by the screen).
-  static ModeReward Compute(const MatchPlayerResult& me, int shortMatchExp);
+  static ModeReward Compute(const CharacterStats& me, int shortMatchExp);
 
  protected:
-  ModeReward compute(const MatchPlayerResult& me) override;
+  ModeReward compute(const CharacterStats& me) override;
   const char* adSource() const override { return "game_reward_io"; }
   const char* adLabel() const override { return "ads_reward_io"; }
   const char* simpleLabel() const override { return "simple_reward_io"; }

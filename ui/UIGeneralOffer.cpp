@@ -4,10 +4,12 @@
 #include "core/Localization.h"
 #include "data/GameData.h"
 #include "platform/prefs/PlayerPrefs.h"
-#include "ui/ScreenHooks.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/Timer.h"
 #include "ui/UICore.h"
+#include "ui/UIEquipItem.h"
 #include "ui/UILobby.h"
+#include "ui/UISkinInfo.h"
 
 namespace Kelvane {
 namespace {
@@ -31,23 +33,23 @@ void UIGeneralOffer::Show(const OfferData& /*offer*/) {}
 void UIGeneralOffer::Hide() {
   bool wasOpen = Active();
   UIBase::Hide();
-  if (wasOpen && !bought && ScreenHooks::RespawnLobbyHero) ScreenHooks::RespawnLobbyHero();
+  if (wasOpen && !bought) LobbyCharacterManager::SpawnCurrent();
 }
 
 void UIGeneralOffer::purchase() {
-  if (!hasOffer) return;
-  if (ScreenHooks::PurchaseProduct) ScreenHooks::PurchaseProduct(offerData.productId);
-  else eng::Log::Info("UIGeneralOffer: there is no store for the product " + offerData.productId);
+  // There is no store in this game: a purchase never starts, so onProductPurchased is not called.
+  if (hasOffer) eng::Log::Info("UIGeneralOffer: there is no store for the product " + offerData.productId);
 }
 
 void UIGeneralOffer::showSkinInfo() {
   for (const Reward& r : offerData.rewards)
-    if (r.type == RewardType::SkinUnlock && ScreenHooks::ShowSkinInfo) ScreenHooks::ShowSkinInfo(r.valueInt);
+    if (r.type == RewardType::SkinUnlock && Core::UI && Core::UI->skinInfo) Core::UI->skinInfo->Show(r.valueInt);
 }
 
 void UIGeneralOffer::showWeaponInfo() {
   for (const Reward& r : offerData.rewards)
-    if (r.type == RewardType::WeaponUnlock && ScreenHooks::ShowWeaponInfo) ScreenHooks::ShowWeaponInfo(r.valueInt);
+    if (r.type == RewardType::WeaponUnlock && Core::UI && Core::UI->equipItem)
+      Core::UI->equipItem->ShowWeaponInfo(r.valueInt);
 }
 
 void UIGeneralOffer::onProductPurchased(const AppStoreProduct& product) {

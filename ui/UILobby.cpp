@@ -8,8 +8,11 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
 #include "profile/QuestsManager.h"
+#include "match/MatchUI.h"
 #include "ui/EquipTutorial.h"
+#include "ui/OffersContainer.h"
 #include "ui/UICore.h"
+#include "ui/UIDailyBonus.h"
 #include "ui/UITrophyRoad.h"
 
 namespace Kelvane {
@@ -30,10 +33,17 @@ void setState(UIState s) {
   if (Core::UI) Core::UI->SetState(s);
 }
 
+UIDailyBonus* dailyBonus() { return Core::UI ? Core::UI->dailyBonus.get() : nullptr; }
+
 }  // namespace
 
 void UILobby::Awake() {
   UIBase::Awake();
+  // The match's own next starts (the tutorial's end, the next-arena teleport) go through here.
+  eng::Ref<UILobby> self = this;
+  MatchUI::StartTheGameHook = [self](bool isOnline, bool silent) {
+    if (self) self->StartTheGame(isOnline, silent);
+  };
   if (!bound_) {
     bound_ = true;
     if (btnPlay) btnPlay->onClick.Add([] { setState(UIState::GameWorlds); });
@@ -46,11 +56,11 @@ void UILobby::Awake() {
       if (Core::UI && Core::UI->trophyRoad) Core::UI->trophyRoad->Show();
     });
     if (dailyReward) dailyReward->onClick.Add([] {
-      if (DailyBonusTriggerBtnShow) DailyBonusTriggerBtnShow();
+      if (UIDailyBonus* daily = dailyBonus()) daily->TriggerBtnShow();
     });
-    if (newComer) newComer->onClick.Add([] {
-      if (OffersTriggerFirstShowOne) OffersTriggerFirstShowOne();
-    });
+    if (newComer) newComer->onClick.Add([this] {
+      if (offersContainer) offersContainer->TriggerFirstShowOne();
+    }, this);
     if (oppo) oppo->onClick.Add([] {
       if (NudSDKManager::Instance) NudSDKManager::Instance->OppoMaster();
     });
@@ -64,7 +74,7 @@ void UILobby::Awake() {
 
 void UILobby::Init() {
   UIBase::Init();
-  if (OffersInit) OffersInit();
+  if (offersContainer) offersContainer->Init();
 }
 
 void UILobby::Start() {
@@ -77,6 +87,7 @@ void UILobby::Start() {
 }
 
 void UILobby::OnDestroy() {
+  MatchUI::StartTheGameHook = nullptr;
   if (subscribed_) Core::Player.OnChanged.Remove(this, &UILobby::onPlayerChanged);
   subscribed_ = false;
 }
@@ -84,8 +95,9 @@ void UILobby::OnDestroy() {
 void UILobby::onPlayerChanged(PlayerDataField) {
   PlayerData& p = Core::Player;
   setShown(shopAlert, p.GetMoney(MoneyType::Key1) > 0 || p.GetMoney(MoneyType::Key2) > 0);
-  setShown(trophyAttention, TrophyRoadHasNotTakenRewards && TrophyRoadHasNotTakenRewards());
-  setShown(dailyAttention, DailyBonusShowRedPoint && DailyBonusShowRedPoint());
+  setShown(trophyAttention, UITrophyRoad::HasNotTakenRewards());
+  UIDailyBonus* daily = dailyBonus();
+  setShown(dailyAttention, daily && daily->showRedPoint());
 }
 
 void UILobby::Show() {
@@ -98,10 +110,11 @@ void UILobby::Show() {
   setShown(offerwallBtn, !Core::FirstLaunch);
   Core::FirstLaunch = false;
 
-  Core::WaitFrameBefore(1, [] {
-    if (tutorialRunning() || Core::Player.NewBalance().Level() < 2) return;
-    if (OffersTriggerFirstShow && OffersTriggerFirstShow()) return;
-    if (DailyBonusTrigger) DailyBonusTrigger();
+  eng::Ref<UILobby> self = this;
+  Core::WaitFrameBefore(1, [self] {
+    if (!self || tutorialRunning() || Core::Player.NewBalance().Level() < 2) return;
+    if (self->offersContainer && self->offersContainer->TriggerFirstShow()) return;
+    if (UIDailyBonus* daily = dailyBonus()) daily->Trigger();
   });
 
   setShown(tutorialOverlay, false);

@@ -4,9 +4,6 @@
 // guides new players with hands and a darkening overlay, raises the first-show offers and the
 // daily bonus, gates the level-gift entry and starts matches for every other screen
 // (StartTheGame).
-//
-// Screens of other areas are reached through the hooks below; an empty hook does nothing (a
-// query answers false), so the lobby works before those screens exist.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,23 +16,10 @@
 namespace Kelvane {
 
 enum class PlayerDataField : int;
+class OffersContainer;
 
 class UILobby : public UIBase {
  public:
-  // ---- hooks to the screens of other areas ----
-  // The offers row on the right panel (OffersContainer): its start-up step, the first-show
-  // offer (true when it opened a popup) and the starter-pack button's offer.
-  static inline std::function<void()> OffersInit;
-  static inline std::function<bool()> OffersTriggerFirstShow;
-  static inline std::function<void()> OffersTriggerFirstShowOne;
-  // The daily bonus (UIDailyBonus): its throttled opening, the button's opening and whether
-  // something is there to take.
-  static inline std::function<void()> DailyBonusTrigger;
-  static inline std::function<void()> DailyBonusTriggerBtnShow;
-  static inline std::function<bool()> DailyBonusShowRedPoint;
-  // The trophy road (UITrophyRoad::HasNotTakenRewards).
-  static inline std::function<bool()> TrophyRoadHasNotTakenRewards;
-
   // Preferences: how often the missions hand was shown; the level-gift stages taken (written
   // by the level gifts); a starter-pack flag that is read and decides nothing.
   static constexpr const char* kMissionHandKey = "MissionHandShowTimes";
@@ -52,11 +36,15 @@ class UILobby : public UIBase {
   // ---- attention marks ----
   eng::Ref<eng::Image> attentionQuests;  // on the quests button
   eng::Ref<eng::GameObject> trophyAttention, dailyAttention, shopAlert;
-  // ---- right panel (the places of other areas' buttons) ----
-  eng::Ref<eng::GameObject> facebookShareSkin, instagramBtn, freeMoneyAds, offersContainer, minerBtn;
+  // ---- right panel ----
+  // The share buttons (hidden on every show), the free-currency buttons and the lucky wheel's
+  // button (shown from the second lobby on), the offer carousel and the level-gift button.
+  eng::Ref<eng::GameObject> facebookShareSkin, instagramBtn, freeMoneyAds, minerBtn;
+  eng::Ref<OffersContainer> offersContainer;
   // ---- tutorial ----
   eng::Ref<eng::GameObject> tutorialOverlay, shopTutorialHand, equipTutorialHand, missionsTutorialHand;
   // ---- level gifts ----
+  // The level-gift panel and the gift mark of the lobby's gift button.
   eng::Ref<eng::GameObject> LevelPanel, LevelIcon;
   // Ascending shown levels: the bounds of the level windows of the five gift stages.
   std::vector<int> levelNum{3, 6, 9, 12, 15};

@@ -3,7 +3,6 @@
 #include "core/Core.h"
 #include "core/Localization.h"
 #include "data/GameData.h"
-#include "ui/ScreenHooks.h"
 
 namespace Kelvane {
 namespace {
@@ -14,9 +13,8 @@ void UIOffer::Init() {
   UIBase::Init();
   if (purchaseBtn)
     purchaseBtn->onClick.Add([] {
-      const AppStoreProduct* p = Core::GameData ? Core::GameData->AppStoreData.GetOffer(kWinterOfferId) : nullptr;
-      if (p && ScreenHooks::PurchaseProduct) ScreenHooks::PurchaseProduct(p->id);
-      else eng::Log::Info("UIOffer: there is no store for the winter pack");
+      // There is no store in this game: a purchase never starts.
+      eng::Log::Info("UIOffer: there is no store for the winter pack");
     }, this);
   Localization::OnLanguageChanged.Add([this] {
     if (Active()) Display();

@@ -10,6 +10,7 @@
 #include "data/GameSettings.h"
 #include "profile/PlayerData.h"
 #include "ui/UICore.h"
+#include "ui/UIGameWorlds.h"
 #include "ui/UIQuestsRows.h"
 
 namespace Kelvane {
@@ -166,9 +167,9 @@ void UIQuests::updateQuestsList() {
     }
     if (row->goBtn) {
       row->goBtn->onClick.Clear();
+      // Straight into a match: the last world the player may play.
       row->goBtn->onClick.Add([] {
-        if (StartTheLatestAvailableWorld) StartTheLatestAvailableWorld();
-        else if (Core::UI) Core::UI->SetState(UIState::GameWorlds);
+        if (Core::UI && Core::UI->gameWorlds) Core::UI->gameWorlds->StartTheLatestAvailableWorld();
       }, this);
     }
   }

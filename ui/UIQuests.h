@@ -52,10 +52,6 @@ class UIQuests : public UIBase {
   // The rows made from the template.
   std::vector<eng::Ref<DailyQuestItem>> items;
 
-  // The go button's way into a match (the world list fills it; while empty the world list
-  // opens instead).
-  static inline std::function<void()> StartTheLatestAvailableWorld;
-
   void Show() override;
   // Refreshes the list and the star bar.
   void updateUI();

@@ -7,6 +7,7 @@
 #include "platform/ui/UiSystem.h"
 #include "profile/PlayerData.h"
 #include "profile/Purchases.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/PerkItemUI.h"
 #include "ui/UICore.h"
 #include "ui/UIEquipShared.h"
@@ -111,7 +112,7 @@ void UISkins::Show() {
 
 void UISkins::Hide() {
   UIBase::Hide();
-  LobbyHeroHooks::SpawnCurrent();
+  LobbyCharacterManager::SpawnCurrent();
 }
 
 const SkinData* UISkins::chosen() const { return skinRecord(chosenSkinId); }
@@ -182,7 +183,7 @@ void UISkins::refreshHero(const SkinData& skin) {
     heroQualityField->color = equipui::QualityColor(skin.quality);
   }
   if (img) img->SetSprite(skin.icon);
-  LobbyHeroHooks::SpawnHero(chosenSkinId, Core::Player.CurrentWeapon());
+  LobbyCharacterManager::Spawn(chosenSkinId, Core::Player.CurrentWeapon());
 }
 
 // ---- buying ----------------------------------------------------------------------------------------

@@ -95,7 +95,7 @@ class UISkins : public UIBase {
   void Choose(int skinId);
   // The free unlock (the lucky wheel's hero prize): nothing while the skin is owned or above the
   // player's level; else owned and current. The screen is not refreshed.
-  void BuyData(int skinId);
+  static void BuyData(int skinId);
   // Chooses that skin and refreshes (no caller yet).
   void TriggerInAppUnlock(int unlockedSkinId);
   // A store purchase ended: refreshes while the shop is open (no caller yet).

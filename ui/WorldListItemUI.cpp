@@ -9,7 +9,8 @@
 #include "match/GameCore.h"
 #include "profile/EnergyManager.h"
 #include "profile/PlayerData.h"
-#include "ui/ScreenMatchStart.h"
+#include "ui/UICore.h"
+#include "ui/UILobby.h"
 
 namespace Kelvane {
 namespace {
@@ -114,7 +115,8 @@ void WorldListItemUI::StartGame() {
   started = true;
   GameCore::CurrentArenaData = w->arenas.front();
   GameCore::TargetGameMode = GameMode::Arena;
-  StartMatchFromScreen(false, false);
+  if (Core::UI && Core::UI->lobby) Core::UI->lobby->StartTheGame(false, false);
+  else eng::Log::Error("WorldListItemUI: there is no lobby to start the match");
 }
 
 }  // namespace Kelvane

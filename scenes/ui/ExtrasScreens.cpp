@@ -231,6 +231,8 @@ OfferButton* offerButtonTree(GameObject* parent, const char* name) {
 
 }  // namespace
 
+OfferButton* BuildOfferButton(GameObject* parent) { return offerButtonTree(parent, "Offer"); }
+
 OffersContainer* BuildOffersCarousel(GameObject* parent, Vector2 pos) {
   GameObject* go = node("OffersContainer", parent, {500, 230}, pos);
   auto* c = go->AddComponent<OffersContainer>();
@@ -250,7 +252,7 @@ OffersContainer* BuildOffersCarousel(GameObject* parent, Vector2 pos) {
   caption(winter, "Text", {380, 40}, {0, -80}, "offer_limited", "Limited offer", 22, kSoftText);
 
   c->btnTemplate = offerButtonTree(go, "OfferTemplate");
-  c->makeOfferButton = [](GameObject* under) { return offerButtonTree(under, "Offer"); };
+  c->makeOfferButton = [](GameObject* under) { return BuildOfferButton(under); };
   c->prevOfferBtn = glyphButton("Prev", go, {44, 90}, {-226, 0}, kNeutral, "<", 34);
   c->nextOfferBtn = glyphButton("Next", go, {44, 90}, {226, 0}, kNeutral, ">", 34);
   return c;
@@ -258,12 +260,22 @@ OffersContainer* BuildOffersCarousel(GameObject* parent, Vector2 pos) {
 
 // ---- the level-gift button and panel ------------------------------------------------------------
 
-ButtonMiner* BuildLevelGiftButton(GameObject* parent, Vector2 pos) {
-  GameObject* go = node("ButtonMiner", parent, {120, 120}, pos);
-  image(go, Color(0.85f, 0.45f, 0.2f, 1));
+eng::Button* BuildFeatureButton(GameObject* parent, const char* name, Vector2 pos, Color background,
+                                const std::string& sprite, const char* key, const char* fallback) {
+  GameObject* go = node(name, parent, {120, 120}, pos);
+  image(go, background);
   auto* btn = clickable(go);
-  icon(go, "Icon", {76, 76}, {0, 14}, kGiftIcon);
-  caption(go, "Label", {116, 30}, {0, -42}, "gifts_button", "Gifts", 20, Color::white());
+  icon(go, "Icon", {64, 64}, {0, 22}, sprite);
+  eng::Text* t = caption(go, "Label", {116, 46}, {0, -34}, key, fallback, 17, Color::white());
+  t->wrap = true;
+  t->lineSpacing = 0.9f;
+  return btn;
+}
+
+ButtonMiner* BuildLevelGiftButton(GameObject* parent, Vector2 pos) {
+  eng::Button* btn =
+      BuildFeatureButton(parent, "ButtonMiner", pos, Color(0.85f, 0.45f, 0.2f, 1), kGiftIcon, "gifts_button", "Gifts");
+  GameObject* go = btn->gameObject();
   GameObject* mark = node("Mark", go, {30, 30}, {48, 48});
   image(mark, kAlert)->raycastTarget = false;
   text(stretched("Label", mark), 22, Color::white())->SetText("!");
@@ -273,7 +285,7 @@ ButtonMiner* BuildLevelGiftButton(GameObject* parent, Vector2 pos) {
   return b;
 }
 
-void BuildLevelGifts(GameObject* canvas) {
+LevelGiftsPanel* BuildLevelGifts(GameObject* canvas) {
   GameObject* go = stretched("LevelGifts", canvas);
   backdrop(go);
   GameObject* p = panel(go, {460, 560});
@@ -294,6 +306,7 @@ void BuildLevelGifts(GameObject* canvas) {
   g->skinInfoBtn = claim;
   g->closeBtn = button("BtnClose", p, {200, 70}, {0, -235}, kNeutral, "close", "Close");
   go->SetActive(false);
+  return g;
 }
 
 // ---- the lucky wheel ----------------------------------------------------------------------------

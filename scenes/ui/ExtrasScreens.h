@@ -7,9 +7,13 @@
 // - the dormant screens: mode menu, boss-fight menu, match results, the IO and BattleRoyale
 //   reward screens, disconnected, connecting, arsenal, friends.
 // Every builder runs while the UI root is inactive, so the objects wake with their fields set.
+#include <string>
+
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
 namespace eng {
+class Button;
 class GameObject;
 }
 
@@ -21,7 +25,9 @@ class FreeSoftButton;
 class InstagramButton;
 class FacebookShareButton;
 class OffersContainer;
+class OfferButton;
 class ButtonMiner;
+class LevelGiftsPanel;
 
 // ---- parts for other screens' trees (each a node of the given size at `pos`) ----------------
 // 150 x 190.
@@ -35,12 +41,19 @@ InstagramButton* BuildInstagramButton(eng::GameObject* parent, eng::Vector2 pos)
 FacebookShareButton* BuildFacebookShareButton(eng::GameObject* parent, eng::Vector2 pos);
 // 500 x 230; call OffersContainer::Init once the static data are loaded (the lobby's Init).
 OffersContainer* BuildOffersCarousel(eng::GameObject* parent, eng::Vector2 pos);
+// One offer button (400 x 210, "Offer") under `parent`, as the carousel makes them; the shop
+// makes its own with it. Call OfferButton::Init with its offer.
+OfferButton* BuildOfferButton(eng::GameObject* parent);
+// A 120 x 120 lobby feature button: its picture above a caption of up to two lines.
+eng::Button* BuildFeatureButton(eng::GameObject* parent, const char* name, eng::Vector2 pos, eng::Color background,
+                                const std::string& sprite, const char* key, const char* fallback);
 // 120 x 120, with the gift mark that the gift panel shows and hides.
 ButtonMiner* BuildLevelGiftButton(eng::GameObject* parent, eng::Vector2 pos);
 
 // ---- panels and popups under the root canvas, in drawing order -------------------------------
 void BuildLuckyWheel(eng::GameObject* canvas);
-void BuildLevelGifts(eng::GameObject* canvas);
+// The level-gift panel (closed), for the lobby to open at its level windows.
+LevelGiftsPanel* BuildLevelGifts(eng::GameObject* canvas);
 void BuildMinerPopup(eng::GameObject* canvas);
 void BuildOfferPopup(eng::GameObject* canvas);
 void BuildGeneralOfferPopup(eng::GameObject* canvas);

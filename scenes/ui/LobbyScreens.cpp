@@ -3,12 +3,19 @@
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/WorldEffects.h"
+#include "match/CharSkin.h"
 #include "platform/render/WorldView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Particles.h"
+#include "scenes/ui/ExtrasScreens.h"
 #include "scenes/ui/UiKit.h"
+#include "ui/FreeCurrencyButtons.h"
+#include "ui/LevelGiftsPanel.h"
 #include "ui/LobbyCharacterManager.h"
 #include "ui/LobbyComponents.h"
+#include "ui/OffersContainer.h"
+#include "ui/RotaryPanel.h"
+#include "ui/SocialButtons.h"
 #include "ui/UILobby.h"
 #include "ui/UIMoneyButtons.h"
 #include "ui/UIPlayerLevel.h"
@@ -20,6 +27,10 @@ using namespace uikit;
 constexpr Color kTile{0.18f, 0.24f, 0.38f, 0.92f};
 constexpr Color kPlay{0.98f, 0.62f, 0.12f, 1};
 constexpr Color kAlert{0.92f, 0.18f, 0.2f, 1};
+constexpr Color kWheel{0.55f, 0.3f, 0.75f, 1};
+// The bottom row's parts, built at their own sizes, are scaled down to share the row.
+constexpr float kCarouselScale = 0.6f;
+constexpr float kFreeButtonScale = 0.7f;
 
 // A lobby tile: a square button with its picture above a label of up to two lines.
 eng::Button* tile(GameObject* parent, const char* name, Vector2 pos, const char* sprite, const char* key,
@@ -121,25 +132,37 @@ UILobby* BuildLobby(GameObject* canvas) {
   s->offerwallBtn = tile(go, "BtnOfferwall", {196, -122}, "icon_free_gems", "lobby_offerwall", "Free gems");
   s->oppo = tile(go, "BtnGameCenter", {196, -246}, "icon_game_center", "lobby_game_center", "More games");
 
-  // Places of the other areas' buttons: the free-currency buttons, the offers row, the miner,
-  // the share buttons (hidden) and the level-gift panel with its entry.
-  s->freeMoneyAds = node("FreeMoneyAds", go, {128, 112}, {-196, -352});
-  s->offersContainer = node("OffersContainer", go, {128, 112}, {196, -352});
-  s->minerBtn = node("ButtonMiner", go, {128, 112}, {0, 250});
-  s->facebookShareSkin = node("FacebookShare", go, {128, 112}, {196, -352});
-  s->instagramBtn = node("Instagram", go, {128, 112}, {196, -352});
-  s->LevelPanel = stretched("LevelPanel", go);
-  s->LevelPanel->SetActive(false);
-  eng::Button* gifts = tile(go, "LevelIcon", {0, 250}, "icon_level_gifts", "lobby_gifts", "Gifts");
-  s->LevelIcon = gifts->gameObject();
-  s->LevelIcon->SetActive(false);
+  // Above the hero: the level-gift button (its mark is the lobby's gift mark) and the lucky
+  // wheel's button.
+  ButtonMiner* gifts = BuildLevelGiftButton(go, {-64, 226});
+  s->minerBtn = gifts->gameObject();
+  s->LevelIcon = gifts->giftMark;
+  s->levelNum.assign(kLevelGiftThresholds.begin(), kLevelGiftThresholds.end());
+  BuildFeatureButton(go, "BtnWheel", {64, 226}, kWheel, "lucky_wheel", "wheel_title", "Lucky wheel")
+      ->onClick.Add([] { RotaryPanel::Open(); });
+
+  // Along the bottom: the offer carousel between the free-coin and free-gem buttons (shown from
+  // the second lobby on), each scaled down to fit the row.
+  OffersContainer* offers = BuildOffersCarousel(go, {0, -400});
+  offers->transform()->SetLocalScale({kCarouselScale, kCarouselScale, 1});
+  s->offersContainer = offers;
+  GameObject* freeMoney = node("FreeMoneyAds", go, {540, 150}, {0, -400});
+  s->freeMoneyAds = freeMoney;
+  for (GameObject* b : {BuildFreeSoftButton(freeMoney, {-205, 0}, 1)->gameObject(),
+                        BuildFreeHardButton(freeMoney, {205, 0})->gameObject()})
+    b->transform()->SetLocalScale({kFreeButtonScale, kFreeButtonScale, 1});
+  // The share buttons: built, and hidden (the lobby hides them on every show too).
+  s->facebookShareSkin = BuildFacebookShareButton(go, {0, -400})->gameObject();
+  s->instagramBtn = BuildInstagramButton(go, {0, -400})->gameObject();
+  s->facebookShareSkin->SetActive(false);
+  s->instagramBtn->SetActive(false);
 
   GameObject* achs = node("AchievementsProgress", go, {120, 30}, {0, -300});
   s->achsProgressField = text(achs, 20, Color::white());
   achs->SetActive(false);
 
-  // The play button at the bottom.
-  GameObject* play = node("BtnPlay", go, {300, 110}, {0, -400});
+  // The play button under the hero.
+  GameObject* play = node("BtnPlay", go, {240, 100}, {0, -230});
   image(play, kPlay);
   s->btnPlay = clickable(play);
   label(stretched("Label", play), "lobby_play", "Play", 44, Color::white());
@@ -234,7 +257,10 @@ void BuildLobbyWorld() {
   disc->order = eng::WorldSprite::kOrderGround;
 
   GameObject* heroObj = GameObject::Create("Hero");
-  auto* hero = heroObj->AddComponent<LobbyHeroSprite>();
+  // The character's own skin component, without a fighter: the skin and weapon models in the
+  // lobby pose.
+  auto* hero = heroObj->AddComponent<CharSkin>();
+  hero->Init(nullptr);
 
   GameObject* clouds = GameObject::Create("CloudsSkins");
   auto* skinClouds = clouds->AddComponent<eng::ParticleSystem>();
@@ -263,6 +289,8 @@ void BuildLobbyWorld() {
   manager->playerSpawns.emplace_back(hero);
   manager->cloudsSkins = skinClouds;
   manager->cloudsWeapon = weaponClouds;
+  // The hero screens look at the hero through the lobby's own camera.
+  manager->skinsCamera = camObj;
 }
 
 }  // namespace Kelvane

@@ -26,9 +26,11 @@ eng::ClipAnimation* AddPulse(eng::GameObject* go, const char* clipName, float le
 eng::Image* BuildExpBar(eng::GameObject* parent, eng::Vector2 size, eng::Vector2 pos, eng::Text*& field,
                         int fontSize);
 
-// The lobby hub: two columns of buttons around the hero, the play button at the bottom, the
-// attention marks, the hands and the darkening overlay of the tutorial. Its buttons are direct
-// children of the screen, so the tutorial can sort one above the overlay.
+// The lobby hub: two columns of buttons around the hero, the level-gift and lucky-wheel buttons
+// above it, the play button under it, the offer carousel between the free-coin and free-gem
+// buttons along the bottom, the attention marks, the hands and the darkening overlay of the
+// tutorial. Its buttons are direct children of the screen, so the tutorial can sort one above
+// the overlay. The level-gift panel (`LevelPanel`) is set by the UI root once it is built.
 UILobby* BuildLobby(eng::GameObject* canvas);
 // The level panel under the money bar (level, experience bar, nickname).
 void BuildPlayerLevel(eng::GameObject* canvas);

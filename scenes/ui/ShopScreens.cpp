@@ -5,10 +5,13 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Layout.h"
+#include "scenes/ui/ExtrasScreens.h"
 #include "scenes/ui/UiKit.h"
 #include "scenes/ui/WorldScreens.h"
 #include "ui/UIBank.h"
 #include "ui/UIBankParts.h"
+#include "ui/FreeCurrencyButtons.h"
+#include "ui/OffersContainer.h"
 #include "ui/UIOpenCase.h"
 #include "ui/UIOpenCaseParts.h"
 
@@ -23,8 +26,9 @@ constexpr Color kTab{0.2f, 0.27f, 0.44f, 1};
 constexpr Color kPrice{0.16f, 0.3f, 0.6f, 1};
 constexpr Color kShade{0, 0, 0, 0.7f};
 
-// The strip's sections and their widths; the tabs lead to their starts. With these widths the
-// gem section starts at 0.7 and the coin section at 1, where BankHard and BankSoft open.
+// The strip's sections and their widths; the tabs lead to their starts (the wider offer section
+// to its middle). With these widths the gem section starts at 0.7 and the coin section at 1,
+// where BankHard and BankSoft open.
 struct Section {
   const char* name;
   const char* key;
@@ -34,7 +38,8 @@ struct Section {
 };
 constexpr Section kSections[] = {
     {"Chests", "shop_tab_chests", "Chests", 540, 0},
-    {"Offers", "shop_tab_offers", "Offers", 720, 0.3f},
+    // The wider offer section is centred in the view: (540 + 90) / 1800.
+    {"Offers", "shop_tab_offers", "Offers", 720, 0.35f},
     {"Gems", "shop_tab_gems", "Gems", 540, 0.7f},
     {"Coins", "shop_tab_coins", "Coins", 540, 1},
 };
@@ -90,8 +95,7 @@ GameObject* section(GameObject* content, const Section& s) {
 
 }  // namespace
 
-ShopSlots BuildBank(GameObject* canvas) {
-  ShopSlots slots;
+void BuildBank(GameObject* canvas) {
   auto* s = screen<UIBank>(canvas, "UIBank");
   GameObject* go = s->gameObject();
   image(stretched("Background", go), kScreenBg);
@@ -116,7 +120,8 @@ ShopSlots BuildBank(GameObject* canvas) {
   label(node("Heading", offers, {480, 56}, {0, 250}), "shop_tab_offers", "Offers", 34, kTitle);
   s->winterPackBtn = iconButton(offers, "BtnWinterPack", {420, 110}, {0, 160}, kNeutral, {380, 90}, "offer_pack", 80, 32,
                                 "shop_winter_pack", "Winter pack");
-  GameObject* starter = node("StarterPack", offers, {680, 400}, {0, -80});
+  // Under the winter pack button (its lower edge at y 105), above the section's bottom.
+  GameObject* starter = node("StarterPack", offers, {680, 380}, {0, -95});
   s->starterPackContainer = starter;
   s->offersContainer = starter;
   auto* list = starter->AddComponent<eng::VerticalLayoutGroup>();
@@ -127,14 +132,20 @@ ShopSlots BuildBank(GameObject* canvas) {
   list->childForceExpandWidth = false;
   list->childForceExpandHeight = false;
   s->offersParent = starter;
-  slots.offers = starter;
+  s->makeOfferButton = [](GameObject* under) { return BuildOfferButton(under); };
 
   GameObject* gems = section(content, kSections[2]);
   label(node("Heading", gems, {480, 56}, {0, 250}), "shop_free_gems", "Free gems", 34, kTitle);
-  slots.freeHard = node("FreeHard", gems, {540, 420}, {0, -20});
+  // Gems for an ad: the chest settings' reward, and the publisher's 5-gem ad.
+  GameObject* freeHard = node("FreeHard", gems, {540, 420}, {0, -20});
+  BuildFreeHardButton(freeHard, {-95, 0});
+  BuildFreeSoftButton(freeHard, {95, 0}, 2)->gameObject()->SetName("FreeGemsButton");
   GameObject* coins = section(content, kSections[3]);
   label(node("Heading", coins, {480, 56}, {0, 250}), "shop_free_coins", "Free coins", 34, kTitle);
-  slots.freeSoft = node("FreeSoft", coins, {540, 420}, {0, -20});
+  // Coins and energy for an ad (the energy button hides itself while energy is off).
+  GameObject* freeSoft = node("FreeSoft", coins, {540, 420}, {0, -20});
+  BuildFreeSoftButton(freeSoft, {-95, 0}, 1);
+  BuildFreeEnergyButton(freeSoft, {95, 0});
 
   // The tabs.
   GameObject* tabs = node("Tabs", go, {520, 64}, {0, 262});
@@ -155,7 +166,6 @@ ShopSlots BuildBank(GameObject* canvas) {
   image(overlay, kShade);
   overlay->SetActive(false);
   s->tutorialOverlay = overlay;
-  return slots;
 }
 
 void BuildOpenCase(GameObject* canvas) {

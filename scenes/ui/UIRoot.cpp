@@ -18,6 +18,7 @@
 #include "platform/ui/Widgets.h"
 #include "ui/CloseButton.h"
 #include "ui/EquipTutorial.h"
+#include "ui/LevelGiftsPanel.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/PopupSound.h"
 #include "ui/UIAdsLoading.h"
@@ -249,7 +250,7 @@ void BuildUIRoot(GameObject& root) {
   BuildDailyBonusPopup(canvas);
   BuildOpenCase(canvas);
   BuildLuckyWheel(canvas);
-  BuildLevelGifts(canvas);
+  lobby->LevelPanel = BuildLevelGifts(canvas)->gameObject();
   BuildMinerPopup(canvas);
   BuildUnlockVip(canvas);
   popup<UIChoosePerk>(canvas, "UIChoosePerk");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "core/Core.h"
 #include "core/PoolController.h"
@@ -15,6 +16,7 @@
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/WeaponEffectPivot.h"
+#include "ui/LobbyCharacterManager.h"
 #include "WeaponsFixture.h"
 
 using namespace Kelvane;
@@ -183,6 +185,15 @@ TEST_F(WeaponFaults, TheSceneChangeGivesEveryBorrowedModelBackToItsPool) {
   Core::LoadLobbyScene();
   ASSERT_TRUE(m.RunUntil([] { return !GameCore::IsHere(); }, 3, "the lobby"));
   ASSERT_TRUE(m.RunFrames(2));
+  // The lobby's hero borrows its own skin and weapon models from the same pools.
+  std::set<const eng::GameObject*> worn;
+  if (LobbyCharacterManager* lobby = LobbyCharacterManager::instance.get())
+    for (const auto& hero : lobby->playerSpawns)
+      if (hero) {
+        worn.insert(hero->skinView.get());
+        worn.insert(hero->weaponView.get());
+        if (hero->weaponEffectPivot) worn.insert(hero->weaponEffectPivot->spawnedEffect.get());
+      }
   int checked = 0;
   for (const auto& [name, pool] : Core::Instance->pools) {
     if (name.rfind("Hero_", 0) && name.rfind("Weapon_", 0) && name.rfind("WeaponLevelEffect_", 0) && name.rfind("Bullet_", 0))
@@ -190,7 +201,7 @@ TEST_F(WeaponFaults, TheSceneChangeGivesEveryBorrowedModelBackToItsPool) {
     for (size_t i = 0; i < pool->instanses.size(); ++i) {
       ++checked;
       EXPECT_TRUE(pool->instanses[i]) << name << " " << i << " was destroyed with the scene";
-      EXPECT_TRUE(pool->isFree[i]) << name << " " << i;
+      EXPECT_TRUE(pool->isFree[i] || worn.count(pool->instanses[i].get())) << name << " " << i;
     }
   }
   EXPECT_GT(checked, 0);

@@ -8,6 +8,7 @@
 #include "ui/UIConfirmGameBonusAds.h"
 #include "ui/UIEquipItem.h"
 #include "ui/UIEquipUpgrade.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/UILobby.h"
 #include "ui/UITrophyRoad.h"
 
@@ -30,11 +31,11 @@ struct Row {
 
 class UIStatesTest : public UiRootFixture {
  protected:
-  void SetUp() override {
-    UiRootFixture::SetUp();
-    UICore::SetActiveLobbyCharacter = [this](bool on) { character.push_back(on); };
+  // Whether the lobby scene's hero is shown.
+  static bool HeroShown() {
+    const auto& hero = LobbyCharacterManager::instance->playerSpawns.front();
+    return hero && hero->gameObject()->activeSelf();
   }
-  std::vector<bool> character;
 };
 
 TEST_F(UIStatesTest, EveryStateShowsItsRowAndHidesTheRest) {
@@ -69,13 +70,12 @@ TEST_F(UIStatesTest, EveryStateShowsItsRowAndHidesTheRest) {
     SCOPED_TRACE(static_cast<int>(r.state));
     std::vector<UIState> raised;
     auto token = ui->onStateChanged.Add([&](UIState s) { raised.push_back(s); });
-    character.clear();
     ui->SetState(r.state);
     ui->onStateChanged.Remove(token);
     Settle();
     EXPECT_EQ(ui->state, r.state);
     EXPECT_EQ(raised, std::vector<UIState>{r.state});
-    EXPECT_EQ(character, std::vector<bool>{r.character});
+    EXPECT_EQ(HeroShown(), r.character);
     for (const std::string& name : kTableScreens) {
       bool expected = std::find(r.shown.begin(), r.shown.end(), name) != r.shown.end();
       EXPECT_EQ(Shown(name), expected) << name;
@@ -90,7 +90,7 @@ TEST_F(UIStatesTest, ArenaRewardScreenOnlyAfterAnArenaMatch) {
   Settle();
   EXPECT_FALSE(Shown("UIGameRewardsArena"));
   EXPECT_TRUE(Shown("UIMoneyButtons"));
-  EXPECT_EQ(character.back(), true);
+  EXPECT_TRUE(HeroShown());
   GameCore::TargetGameMode = GameMode::Arena;
   ui->SetState(UIState::GameRewards);
   Settle();

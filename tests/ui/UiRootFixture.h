@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/Core.h"
 #include "core/ScenesLoader.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiTestTools.h"
 #include "scenes/ui/UIRoot.h"
+#include "match/CharSkin.h"
+#include "ui/LobbyCharacterManager.h"
 #include "ui/UIAdsLoading.h"
 #include "ui/UIBase.h"
 #include "ui/UICore.h"
@@ -55,7 +58,6 @@ class UiRootFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    Kelvane::UICore::SetActiveLobbyCharacter = nullptr;
     Kelvane::UICore::ForceDisconnect = nullptr;
     Kelvane::UIAdsLoading::ShowReward = nullptr;
     Kelvane::UIAdsLoading::IsVideoReady = nullptr;
@@ -75,6 +77,15 @@ class UiRootFixture : public ::testing::Test {
     h.RunFrames(1);
     eng::Input::FeedKey(eng::KeyCode::Escape, false);
     h.RunFrames(1);
+  }
+
+  // The skin and weapon on the lobby scene's hero ({-1, -1} without one; weapon 0 for an
+  // empty hand).
+  static std::pair<int, int> LobbyHero() {
+    auto* manager = Kelvane::LobbyCharacterManager::instance.get();
+    Kelvane::CharSkin* hero = manager && !manager->playerSpawns.empty() ? manager->playerSpawns.front().get() : nullptr;
+    if (!hero) return {-1, -1};
+    return {hero->SkinId(), hero->weaponViewData ? hero->weaponViewData->id : 0};
   }
 
   bool Shown(const std::string& screenAndChild) { return eng::uitest::IsShown(PathOf(screenAndChild)); }

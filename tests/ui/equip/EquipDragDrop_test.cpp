@@ -221,10 +221,9 @@ TEST_F(EquipDragDropTest, TheTutorialStopsDragsOpensPlainDetailsAndEndsAtTheFirs
 }
 
 TEST_F(EquipDragDropTest, TheScreenShowsTheHeroAndTheWornItemsAndReturnsTheLobbyHero) {
-  std::vector<std::pair<int, int>> spawned;
-  std::vector<bool> camera;
-  LobbyHeroHooks::Spawn = [&](int skin, int weapon) { spawned.push_back({skin, weapon}); };
-  LobbyHeroHooks::SetActiveSkinsCamera = [&](bool on) { camera.push_back(on); };
+  eng::GameObject* heroCamera = LobbyCharacterManager::instance->skinsCamera.get();
+  ASSERT_NE(heroCamera, nullptr);
+  heroCamera->SetActive(false);
   Core::Player.NewBalance().Skins().push_back(7);
   Core::Player.NewBalance().SetCurrentSkin(7);
   OpenEquip();
@@ -236,10 +235,10 @@ TEST_F(EquipDragDropTest, TheScreenShowsTheHeroAndTheWornItemsAndReturnsTheLobby
   EXPECT_FALSE(Equip().noPerks->activeSelf());
   EXPECT_EQ(Equip().slotWeapon->targetItem->i, Eq().wep);
   EXPECT_NE(TextOf("UIEquip/WornStats").find("Damage"), std::string::npos);
-  EXPECT_EQ(camera, std::vector<bool>{true});
+  EXPECT_TRUE(heroCamera->activeSelf());  // the hero view's camera
+  LobbyCharacterManager::Spawn(3, 0);      // a preview left on the hero
   ui->SetState(UIState::Lobby);
-  ASSERT_FALSE(spawned.empty());
-  EXPECT_EQ(spawned.back(), std::make_pair(7, Core::Player.CurrentWeapon()));
+  EXPECT_EQ(LobbyHero(), std::make_pair(7, Core::Player.CurrentWeapon()));
 }
 
 }  // namespace

@@ -50,12 +50,6 @@ inline void CarryItem(eng::Vector2 from, eng::Vector2 to) { DragAlong({from, fro
 
 class EquipFixture : public UiRootFixture {
  protected:
-  void TearDown() override {
-    Kelvane::LobbyHeroHooks::Spawn = nullptr;
-    Kelvane::LobbyHeroHooks::SetActiveSkinsCamera = nullptr;
-    UiRootFixture::TearDown();
-  }
-
   Kelvane::PlayerEquipment& Eq() { return *Kelvane::Core::Player.Equipment; }
   Kelvane::UIEquip& Equip() { return *ui->equip.get(); }
 

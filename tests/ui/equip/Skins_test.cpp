@@ -110,8 +110,6 @@ TEST_F(SkinsTest, TheChosenHeroOffersTheWayToGetIt) {
 }
 
 TEST_F(SkinsTest, ALockedHeroIsOnlyPreviewedAndSoldForItsQualitysHardPrice) {
-  std::vector<std::pair<int, int>> spawned;
-  LobbyHeroHooks::Spawn = [&](int skin, int weapon) { spawned.push_back({skin, weapon}); };
   Balance().SetHardMoney(14);
   Balance().SetSoftMoney(100000);
   OpenShop();
@@ -120,7 +118,7 @@ TEST_F(SkinsTest, ALockedHeroIsOnlyPreviewedAndSoldForItsQualitysHardPrice) {
   // Choosing it changes nothing of the record; the lobby hero shows it.
   EXPECT_EQ(Balance().CurrentSkin(), 1);
   EXPECT_EQ(Core::Player.VersionNew(), version);
-  EXPECT_EQ(spawned.back(), std::make_pair(4, Core::Player.CurrentWeapon()));
+  EXPECT_EQ(LobbyHero(), std::make_pair(4, Core::Player.CurrentWeapon()));
   EXPECT_EQ(TextOf("UISkins/LevelLock/Level"), "Level 3");
   EXPECT_EQ(TextOf("UISkins/LevelLock/BtnBuyNow/Price"), "15");
   EXPECT_TRUE(CellOfSkin(4)->lockImage->activeSelf());
@@ -141,12 +139,10 @@ TEST_F(SkinsTest, ALockedHeroIsOnlyPreviewedAndSoldForItsQualitysHardPrice) {
   // Leaving the shop keeps it; the lobby hero shows the current hero again.
   ui->SetState(UIState::Lobby);
   EXPECT_EQ(Balance().CurrentSkin(), 4);
-  EXPECT_EQ(spawned.back().first, 4);
+  EXPECT_EQ(LobbyHero().first, 4);
 }
 
 TEST_F(SkinsTest, ChoosingAnOwnedHeroMakesItCurrentAndAPreviewEndsWithTheShop) {
-  std::vector<std::pair<int, int>> spawned;
-  LobbyHeroHooks::Spawn = [&](int skin, int weapon) { spawned.push_back({skin, weapon}); };
   Balance().Skins().push_back(8);
   OpenShop();
   TapSkin(8);
@@ -156,7 +152,7 @@ TEST_F(SkinsTest, ChoosingAnOwnedHeroMakesItCurrentAndAPreviewEndsWithTheShop) {
   EXPECT_EQ(TextOf("UISkins/HeroName"), "Scout");
   ui->SetState(UIState::Lobby);
   EXPECT_EQ(Balance().CurrentSkin(), 8);
-  EXPECT_EQ(spawned.back(), std::make_pair(8, Core::Player.CurrentWeapon()));
+  EXPECT_EQ(LobbyHero(), std::make_pair(8, Core::Player.CurrentWeapon()));
 }
 
 TEST_F(SkinsTest, AWheelOnlyHeroHasNoPriceAndNoPurchase) {

@@ -5,8 +5,10 @@
 #include "ExtrasFixture.h"
 
 #include <functional>
+#include <memory>
 #include <set>
 
+#include "core/AudioManager.h"
 #include "data/GameData.h"
 #include "data/GameSettings.h"
 #include "match/GameCore.h"
@@ -21,6 +23,7 @@
 #include "ui/UIGameRewardsModes.h"
 #include "ui/UIGeneralOffer.h"
 #include "ui/UILevelUp.h"
+#include "ui/UILobby.h"
 #include "ui/UIMiner.h"
 #include "ui/UIOffer.h"
 
@@ -72,31 +75,34 @@ class DormantTest : public ExtrasFixture {
   }
   void SetUp() override {
     ExtrasFixture::SetUp();
-    // A match to report: the local player second by kills.
+    // A match to report, as the match leaves it: the local player second by kills.
     auto player = [](const char* name, int skin, bool mine, int kills, int place, int level, float seconds) {
-      MatchPlayerResult p;
-      p.name = name;
-      p.skinId = skin;
-      p.isMine = mine;
-      p.kills = kills;
-      p.deaths = 1;
-      p.place = place;
-      p.level = level;
-      p.takenBottles = 4;
-      p.meters = 120;
-      p.seconds = seconds;
-      p.score = (kills + level) * 100;
+      auto p = std::make_shared<CharacterStats>();
+      p->PlayerName = name;
+      p->SkinId = skin;
+      p->IsMine = mine;
+      p->Kills = kills;
+      p->Deaths = 1;
+      p->BattleRoyalePlace = place;
+      p->Level = level;
+      p->TakenBottles = 4;
+      p->MetersRun = 120;
+      p->GameTime = seconds;
       return p;
     };
     players = {player("Ann", 3, false, 3, 2, 1, 95), player("Me", 2, true, 2, 3, 2, 300),
                player("Bob", 4, false, 4, 1, 3, 60)};
-    ScreenHooks::MatchPlayers = [this] { return players; };
-    ScreenHooks::StartTheGame = [this](bool online, bool silent) { starts.push_back({online, silent}); };
-    ScreenHooks::StartTheGameSilent = [this] { ++silentStarts; };
+    GameCore::PlayersStats = {{11, players[0]}, {12, players[1]}, {13, players[2]}};
+    GameCore::MinePlayerStats = players[1];
   }
-  std::vector<MatchPlayerResult> players;
-  std::vector<std::pair<bool, bool>> starts;
-  int silentStarts = 0;
+  void TearDown() override {
+    GameCore::PlayersStats.clear();
+    GameCore::MinePlayerStats = nullptr;
+    ExtrasFixture::TearDown();
+  }
+  // Matches started so far (each through the lobby's start, which Core's start routine logs).
+  int MatchStarts() { return h.log().Count("Enter waitAndStartGame isOnline"); }
+  std::vector<std::shared_ptr<CharacterStats>> players;
 };
 
 TEST_F(DormantTest, EveryScreenOpensWithItsTextsInEveryLanguageAndTheyFitTheirPlaces) {
@@ -149,29 +155,37 @@ TEST_F(DormantTest, TheModeMenuStartsOneMatchPerShowAndLocksBattleRoyaleBelowIts
   EXPECT_EQ(eng::PlayerPrefs::GetInt(UIGameModes::kOnlineKey, 0), 1);
   EXPECT_TRUE(Shown("UIGameModes/Online/Toggle/Knob"));
 
+  // Two presses, one match, started online through the lobby.
   ASSERT_TRUE(Click("UIGameModes/BtnIO"));
   ASSERT_TRUE(Click("UIGameModes/BtnIO"));
-  EXPECT_EQ(starts, (std::vector<std::pair<bool, bool>>{{true, false}}));
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::IO);
+  EXPECT_TRUE(ui->lobby->startPending());
+  EXPECT_TRUE(ui->lobby->lastIsOnline);
+  h.RunSeconds(UILobby::kStartDelay + 0.05);
+  EXPECT_EQ(MatchStarts(), 1);
+  EXPECT_TRUE(Core::IsLastRequestedGameOnline);
+}
 
-  // Shown again at the unlock level: BattleRoyale opens, one start again.
-  balance().SetLevel(unlock);
-  modes->Hide();
+TEST_F(DormantTest, BattleRoyaleOpensAtItsLevel) {
+  balance().SetLevel(Core::GameData->Gameplay.battleRoyaleModeUnlockLevel);
+  auto* modes = Screen<UIGameModes>();
   modes->Show();
   Settle();
   EXPECT_FALSE(Shown("UIGameModes/BtnBattleRoyale/Lock"));
   ASSERT_TRUE(Click("UIGameModes/BtnBattleRoyale"));
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::BattleRoyale);
-  EXPECT_EQ(starts.size(), 2u);
-  modes->Hide();
+  EXPECT_TRUE(ui->lobby->startPending());
+}
 
-  // The boss-fight menu's play button starts a boss fight offline.
+TEST_F(DormantTest, TheBossMenuStartsABossFightOffline) {
   auto* boss = Screen<UIBossFightMenu>();
   boss->Show();
   Settle();
+  ui->lobby->lastIsOnline = true;
   ASSERT_TRUE(Click("UIBossFightMenu/BtnPlay"));
   EXPECT_EQ(GameCore::TargetGameMode, GameMode::BossFight);
-  EXPECT_EQ(starts.back(), (std::pair<bool, bool>{false, false}));
+  EXPECT_TRUE(ui->lobby->startPending());
+  EXPECT_FALSE(ui->lobby->lastIsOnline);
 }
 
 TEST_F(DormantTest, ResultsListThePlayersByKillsAndMarkTheLocalOne) {
@@ -205,7 +219,7 @@ TEST(ModeRewards, PlaceExperienceAndAdMultiplierTables) {
 
 TEST_F(DormantTest, RewardNumbersFollowTheMatch) {
   // BattleRoyale, third place with 2 kills and one skin (no bonus): 80 + 20 experience.
-  MatchPlayerResult me = players[1];
+  CharacterStats me = *players[1];
   ModeReward br = UIGameRewardsBR::Compute(me);
   EXPECT_EQ(br.expTotal, 100);
   EXPECT_EQ(br.softTotal, 50);
@@ -213,16 +227,16 @@ TEST_F(DormantTest, RewardNumbersFollowTheMatch) {
   EXPECT_EQ(br.softAdsTotal, 100);
   // IO: 300 s, 2 kills, match level 2: 50 + 20 + 10 + 60.
   EXPECT_EQ(UIGameRewardsIO::Compute(me, 0).expTotal, 140);
-  me.kills = 0;
-  me.level = 0;
-  me.seconds = 10;
+  me.Kills = 0;
+  me.Level = 0;
+  me.GameTime = 10;
   EXPECT_EQ(UIGameRewardsIO::Compute(me, 0).expTotal, 50 - 10 - 10 + 2);
-  me.seconds = 4.9f;
+  me.GameTime = 4.9f;
   EXPECT_EQ(UIGameRewardsIO::Compute(me, 17).expTotal, 17);
 
   // A match under 5 s gives 5 to 19, whatever happened.
-  players[1].seconds = 3;
-  players[1].kills = 30;
+  players[1]->GameTime = 3;
+  players[1]->Kills = 30;
   auto* io = Screen<UIGameRewardsIO>();
   std::set<int> seen;
   for (int i = 0; i < 60; ++i) {
@@ -255,7 +269,7 @@ TEST_F(DormantTest, HomeAfterThePaidAdPaysNothingMoreAndOnlyTheFirstExitRuns) {
   ASSERT_TRUE(Click("UIGameRewardsBR/BtnRestart"));
   h.RunSeconds(0.2);
   EXPECT_EQ(ui->state, UIState::Lobby);
-  EXPECT_EQ(silentStarts, 0);
+  EXPECT_FALSE(ui->lobby->startPending());
   EXPECT_EQ(Money(MoneyType::Soft), coins + 100);
 }
 
@@ -276,10 +290,11 @@ TEST_F(DormantTest, AnAdAnsweredAfterTheSimpleRewardPaysNothing) {
   EXPECT_EQ(Money(MoneyType::Soft), coins + simple);
   // The restart waits for the level-up popup to close.
   h.RunSeconds(1);
-  EXPECT_EQ(silentStarts, 0);
+  EXPECT_FALSE(ui->lobby->startPending());
   ui->exp->Hide();
-  h.RunSeconds(0.2);
-  EXPECT_EQ(silentStarts, 1);
+  const int sounds = Core::Audio->lastUiSource;
+  ASSERT_TRUE(h.RunUntil([this] { return MatchStarts() == 1; }, 1, "the restart"));
+  EXPECT_EQ(Core::Audio->lastUiSource, sounds);  // a silent start: no play sound
 }
 
 TEST_F(DormantTest, ConsentAsksOnceAndItsPolicyButtonsOpenThePrivacyPage) {

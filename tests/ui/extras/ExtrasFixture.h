@@ -18,7 +18,6 @@
 #include "ui/LevelGiftsPanel.h"
 #include "ui/OffersContainer.h"
 #include "ui/RotaryPanel.h"
-#include "ui/ScreenHooks.h"
 #include "ui/SocialButtons.h"
 
 namespace uitests {
@@ -58,15 +57,6 @@ class ExtrasFixture : public UiRootFixture {
     carousel->gameObject()->SetActive(false);
     carousel->gameObject()->SetActive(true);
     h.RunSeconds(Kelvane::OfferButton::kFillDelay + 0.1);
-  }
-
-  void TearDown() override {
-    Kelvane::ScreenHooks::StartTheGame = nullptr;
-    Kelvane::ScreenHooks::StartTheGameSilent = nullptr;
-    Kelvane::ScreenHooks::MatchPlayers = nullptr;
-    Kelvane::ScreenHooks::UpdateBattleStatistics = nullptr;
-    Kelvane::ScreenHooks::BuyData = nullptr;
-    UiRootFixture::TearDown();
   }
 
   // The SDK's answer "onReward" for `position`, between frames as the Java side sends it.

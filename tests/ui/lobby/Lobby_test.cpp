@@ -14,9 +14,13 @@
 #include "profile/QuestsManager.h"
 #include "platform/render/Camera.h"
 #include "ui/LobbyCharacterManager.h"
+#include "match/CharSkin.h"
+#include "data/WeaponsData.h"
 #include "ui/UILevelProgressEffect.h"
 #include "ui/UINoEnergy.h"
 #include "ui/UISettings.h"
+#include "ui/OffersContainer.h"
+#include "ui/UIDailyBonus.h"
 #include "ui/UITrophyRoad.h"
 
 using namespace Kelvane;
@@ -27,14 +31,6 @@ namespace {
 
 class LobbyTest : public LobbyFixture {
  protected:
-  void TearDown() override {
-    UILobby::DailyBonusTrigger = nullptr;
-    UILobby::DailyBonusTriggerBtnShow = nullptr;
-    UILobby::DailyBonusShowRedPoint = nullptr;
-    UILobby::OffersTriggerFirstShow = nullptr;
-    UILobby::TrophyRoadHasNotTakenRewards = nullptr;
-    LobbyFixture::TearDown();
-  }
   // The lobby shown anew (as coming back from another screen).
   void ShowLobby() {
     ui->SetState(UIState::Quests);
@@ -70,12 +66,13 @@ TEST_F(LobbyTest, EachButtonOpensItsScreen) {
     ASSERT_TRUE(Click(kLobby + button)) << button;
     EXPECT_EQ(ui->state, state) << button;
   }
+  SetPlayer(1, 0);  // the daily bonus opens from the second level on
   ui->SetState(UIState::Lobby);
   Settle();
-  int daily = 0;
-  UILobby::DailyBonusTriggerBtnShow = [&] { ++daily; };
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnDaily"));
-  EXPECT_EQ(daily, 1);
+  Settle();  // the popup opens once the clock service answers
+  EXPECT_TRUE(Shown("UIDailyBonus"));
+  ui->dailyBonus->Hide();
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnGameCenter"));
   EXPECT_EQ(Sent("OppoMaster"), 1);
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnOfferwall"));
@@ -128,38 +125,56 @@ TEST_F(LobbyTest, TheMissionsHandShowsOnFiveLobbiesOverTheInstallationsLife) {
 }
 
 TEST_F(LobbyTest, TheDailyBonusOpensAFrameAfterTheShowFromLevelTwoWithoutTutorialOrOffer) {
+  // The daily bonus counts every opening that passes its own 600-second throttle, so the one
+  // case that opens it comes last. Every offer's first show is spent; the winter pack's is
+  // spent too unless the case leaves it waiting.
   struct Case {
     int level;
-    bool tutorial, offerOpened;
-    int daily;
+    bool tutorial, offerWaiting;
+    int openings;
   };
-  const std::vector<Case> cases = {{1, false, false, 0}, {2, false, false, 1}, {2, true, false, 0}, {5, false, true, 0}};
+  const std::vector<Case> cases = {{1, false, false, 0}, {2, true, false, 0}, {5, false, true, 0}, {2, false, false, 1}};
+  UIDailyBonus* daily = ui->dailyBonus.get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    int daily = 0;
-    UILobby::DailyBonusTrigger = [&] { ++daily; };
-    UILobby::OffersTriggerFirstShow = [&] { return c.offerOpened; };
+    const int before = daily->checksNumber;
+    if (c.offerWaiting) eng::PlayerPrefs::DeleteKey(OffersContainer::kWinterShownKey);
+    else eng::PlayerPrefs::SetInt(OffersContainer::kWinterShownKey, 1);
+    for (const OfferData& offer : Core::GameSettings->Offers.all) offer.SetShownAgressive(true);
     SetPlayer(c.level, 0);
     ui->EquipTutorial->IsActive = c.tutorial;
     ui->SetState(UIState::Quests);
     ui->SetState(UIState::Lobby);
-    EXPECT_EQ(daily, 0);  // not in the show itself
+    EXPECT_EQ(daily->checksNumber, before);  // not in the show itself
     h.RunFrames(2);
-    EXPECT_EQ(daily, c.daily);
+    EXPECT_EQ(daily->checksNumber, before + c.openings);
+    // The winter pack raised on that show is marked, so it is not raised again.
+    if (c.offerWaiting) {
+      EXPECT_TRUE(eng::PlayerPrefs::HasKey(OffersContainer::kWinterShownKey));
+    }
   }
 }
 
 TEST_F(LobbyTest, AttentionMarksFollowTheRecord) {
-  bool trophies = false, daily = false;
-  UILobby::TrophyRoadHasNotTakenRewards = [&] { return trophies; };
-  UILobby::DailyBonusShowRedPoint = [&] { return daily; };
-  Core::Player.NewBalance().k1 = Core::Player.NewBalance().k2 = 0;
+  // Nothing to collect: no key, the first arena not complete, today's daily bonus and its ad
+  // reward taken.
+  PlayerBalanceNew& b = Core::Player.NewBalance();
+  b.k1 = b.k2 = 0;
+  b.completeAranas().clear();
+  b.SetTrophyRoadLastFreeRewardTaken(0);
+  b.Timers().OnDailyRewardTaken(eng::Clock::UtcNowTicks());
+  UIDailyBonus::SetDailyRewardStatusByIndex(0);
+  UIDailyBonus::SetDailySecondRewardStatusByIndex(0);
   SetPlayer(3, 0);
   ShowLobby();
   EXPECT_FALSE(Shown("UILobby/BtnShop/Alert"));
   EXPECT_FALSE(Shown("UILobby/BtnTrophy/Attention"));
   EXPECT_FALSE(Shown("UILobby/BtnDaily/Attention"));
-  trophies = daily = true;
+  // A day later, with the first arena complete (its trophy reward waiting) and a key: every
+  // mark follows the next record change.
+  eng::Clock::AdvanceTicks(eng::Clock::TicksPerDay);
+  b.completeAranas().push_back(Core::GameData->Worlds.leagues.front().worlds.front().arenas.front().id);
+  ASSERT_TRUE(UITrophyRoad::HasNotTakenRewards());
   Core::Player.AddMoney(MoneyType::Key2, 1);
   EXPECT_TRUE(Shown("UILobby/BtnShop/Alert"));
   EXPECT_TRUE(Shown("UILobby/BtnTrophy/Attention"));
@@ -339,20 +354,28 @@ TEST_F(LobbyTest, ANicknameNeedsThreeCharacters) {
 TEST_F(LobbyTest, TheHeroWearsTheChosenSkinAndFollowsTheState) {
   LobbyCharacterManager* heroes = LobbyCharacterManager::instance.get();
   ASSERT_NE(heroes, nullptr);
-  auto* hero = dynamic_cast<LobbyHeroSprite*>(heroes->playerSpawns.at(0).get());
+  CharSkin* hero = heroes->playerSpawns.at(0).get();
   ASSERT_NE(hero, nullptr);
   const int skin = Core::Player.NewBalance().CurrentSkin();
-  EXPECT_EQ(hero->skinId, skin);
-  ASSERT_TRUE(hero->model);
-  EXPECT_EQ(hero->model->templateName(), Core::GameData->GetSkin(skin).prefab);
-  ASSERT_TRUE(hero->model->GetComponent<eng::WorldSprite>());
+  EXPECT_EQ(hero->SkinId(), skin);
+  ASSERT_TRUE(hero->skinView);
+  EXPECT_EQ(hero->skinView->name(), Core::GameData->GetSkin(skin).prefab);
   EXPECT_EQ(heroes->cloudsSkins->emittedTotal(), 0);  // the first spawn makes no puff
+  // The worn weapon in the hand, in the lobby pose.
+  const int weapon = Core::Player.CurrentWeapon();
+  ASSERT_TRUE(hero->weaponView && hero->weaponViewData);
+  EXPECT_EQ(hero->weaponViewData->id, weapon);
+  EXPECT_EQ(hero->weaponView->transform()->localPosition(),
+            eng::Vector3(Core::WeaponsData->GetView(weapon).lobbyPosition));
+  ASSERT_TRUE(hero->_animator);
+  EXPECT_TRUE(hero->_animator->GetBool(eng::CharacterAnimator::kLobby));
 
   // Another skin: redrawn with a puff.
   Core::Player.UnlockSkin(2);
   Core::Player.ChooseSkin(2);
-  EXPECT_EQ(hero->skinId, 2);
-  EXPECT_EQ(hero->model->templateName(), Core::GameData->GetSkin(2).prefab);
+  EXPECT_EQ(hero->SkinId(), 2);
+  ASSERT_TRUE(hero->skinView);
+  EXPECT_EQ(hero->skinView->name(), Core::GameData->GetSkin(2).prefab);
   EXPECT_EQ(heroes->cloudsSkins->emittedTotal(), LobbyCharacterManager::kSkinCloudParticles);
 
   ui->SetState(UIState::Leaderboards);

@@ -17,6 +17,11 @@ namespace {
 
 class RewardsTest : public LobbyFixture {
  protected:
+  void SetUp() override {
+    LobbyFixture::SetUp();
+    // Every level gift taken: the way home opens no gift panel over these screens.
+    eng::PlayerPrefs::SetInt(UILobby::kLevelGiftKey, 5);
+  }
   std::string R(const std::string& child) { return std::string(kRewards) + child; }
   int Starts() { return h.log().Count("Enter waitAndStartGame isOnline"); }
   // Lets the level-up bar run out and confirms the popup.

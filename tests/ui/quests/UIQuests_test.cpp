@@ -137,13 +137,12 @@ TEST_F(UIQuestsTest, AFinishedQuestPaysItsRewardOnceAndCountsItsStars) {
   Settle();
   EXPECT_FALSE(Click(Row(0, "BtnCollect")));
   EXPECT_EQ(coins(), before + 300);
-  // An unfinished quest leads into a match.
-  int starts = 0;
-  UIQuests::StartTheLatestAvailableWorld = [&] { ++starts; };
+  // An unfinished quest leads straight into an arena match (through the lobby's start).
   DismissRewards();
   EXPECT_TRUE(Click(Row(1, "BtnGo")));
-  UIQuests::StartTheLatestAvailableWorld = nullptr;
-  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(GameCore::TargetGameMode, GameMode::Arena);
+  h.RunSeconds(0.25);
+  EXPECT_EQ(h.log().Count("Enter waitAndStartGame isOnline"), 1);
 }
 
 TEST_F(UIQuestsTest, ChestsOpenAtTheirStarsOnceAndTheBarFillsByThePacksTotal) {

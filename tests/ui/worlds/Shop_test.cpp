@@ -306,12 +306,15 @@ TEST_F(ShopTest, TheChestTutorialLeavesOnlyTheFirstChestToTap) {
   ASSERT_TRUE(Click(kPopup + "BtnOk"));
   EXPECT_TRUE(ui->back->Active());
   EXPECT_TRUE(ui->moneyButtons->Active());
-  // Leaving the shop moves the tutorial on.
-  int next = 0;
-  UIBank::AfterChestTutorial = [&] { ++next; };
+  // Leaving the shop moves the tutorial on: the lobby darkens all but its equip button.
   ui->SetState(UIState::Lobby);
-  UIBank::AfterChestTutorial = nullptr;
-  EXPECT_EQ(next, 1);
+  Settle();
+  EXPECT_TRUE(ui->EquipTutorial->IsActive);
+  EXPECT_TRUE(Shown("UILobby/TutorialOverlay"));
+  EXPECT_TRUE(Shown("UILobby/BtnEquip/EquipHand"));
+  EXPECT_FALSE(Click("UILobby/BtnShop"));
+  ASSERT_TRUE(Click("UILobby/BtnEquip"));
+  EXPECT_EQ(ui->state, UIState::Equip);
 }
 
 }  // namespace

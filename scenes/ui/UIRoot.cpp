@@ -1,6 +1,8 @@
 #include "scenes/ui/UIRoot.h"
 
 #include "scenes/ui/EquipScreens.h"
+#include "scenes/ui/HudScreens.h"
+#include "scenes/ui/MatchPopups.h"
 #include "scenes/ui/QuestScreens.h"
 #include "scenes/ui/SettingsScreens.h"
 #include "scenes/ui/UiKit.h"
@@ -216,9 +218,9 @@ void BuildUIRoot(GameObject& root) {
   canvas->AddComponent<eng::GraphicRaycaster>();
 
   // Main screens and bars (their content comes with their own screens).
-  screen<UIGame>(canvas, "UIGame", {UIBase::AnimationType::CanvasEnable, true, false});
-  screen<UILevelProgressEffect>(canvas, "UILevelProgressEffect");
-  screen<UIInputTutorial>(canvas, "UIInputTutorial");
+  BuildHud(canvas);
+  BuildLevelProgressEffect(canvas);
+  BuildInputTutorial(canvas);
   screen<UILobby>(canvas, "UILobby");
   screen<UIPlayerLevel>(canvas, "UIPlayerLevel");
   screen<UIBank>(canvas, "UIBank");
@@ -248,11 +250,11 @@ void BuildUIRoot(GameObject& root) {
   BuildLevelGifts(canvas);
   BuildMinerPopup(canvas);
   popup<UIUnlockVip>(canvas, "UIUnlockVip");
-  popup<UIChoosePerk>(canvas, "UIChoosePerk");
-  popup<UILifeForAds>(canvas, "UILifeForAds");
-  popup<UINextArenaAlert>(canvas, "UINextArenaAlert");
-  popup<UIConfirmGameBonusAds>(canvas, "UIConfirmGameBonusAds");
-  popup<UIGameMenu>(canvas, "UIGameMenu");
+  BuildChoosePerk(canvas);
+  BuildLifeForAds(canvas);
+  BuildNextArenaAlert(canvas);
+  BuildConfirmGameBonusAds(canvas);
+  BuildGameMenu(canvas);
   BuildSettingsPopup(canvas);
   popup<UILevelUp>(canvas, "UILevelUp");
   buildNoMoney(canvas);

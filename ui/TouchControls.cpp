@@ -48,8 +48,7 @@ std::optional<eng::Touch> TouchZone::FirstTouchInZone() const {
 bool TouchZone::onScreen() const {
   if (!gameObject()->activeInHierarchy()) return false;
   for (eng::GameObject* g = gameObject(); g; g = g->parentObject())
-    for (eng::Canvas* c : g->GetComponents<eng::Canvas>())
-      if (!c->enabled()) return false;
+    if (const eng::Canvas* c = g->GetComponent<eng::Canvas>(); c && !c->enabled()) return false;
   return true;
 }
 

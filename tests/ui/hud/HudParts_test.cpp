@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/GameSettings.h"
 #include "data/WeaponsData.h"
+#include "ui/TutorialWalls.h"
 #include "ui/UIGameText.h"
 #include "ui/UIInputTutorial.h"
 #include "ui/UINextArenaAlert.h"
@@ -303,6 +304,19 @@ TEST_F(HudPartsTest, TutorialShowsOneStepAtATimeAndAnyWrittenFlagMarksAStepDone)
   EXPECT_FALSE(UIInputTutorial::KillStepComplete());
   UIInputTutorial::SetKillStepComplete(true);
   EXPECT_TRUE(UIInputTutorial::KillStepComplete());
+}
+
+TEST_F(HudPartsTest, TutorialWallsStandOnlyInTheFirstMatch) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    Core::FirstLaunch = first;
+    eng::GameObject* walls = eng::GameObject::Create("Walls");
+    eng::GameObject::Create("Wall", walls->transform());
+    walls->AddComponent<TutorialWalls>();
+    eng::Ref<eng::GameObject> kept(walls);
+    EXPECT_EQ(static_cast<bool>(kept), first);
+    if (kept) eng::Object::Destroy(walls);
+  }
 }
 
 }  // namespace

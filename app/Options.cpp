@@ -2,6 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <set>
+
+#include "platform/device/AtomicFile.h"
+#include "platform/engine/Log.h"
+#include "platform/input/Input.h"
 
 #include "platform/net/HttpClient.h"
 
@@ -19,6 +24,14 @@ bool toDouble(const std::string& s, double& out) {
 bool toInt(const std::string& s, int64_t& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+std::string badHint(const std::string& option) {
+  if (option == "--dt") return ": a frame time from 0.0001 to 1 seconds";
+  if (option == "--seconds") return ": from 0 to 1e9 seconds";
+  if (option == "--frames") return ": a whole number of frames, 0 or more";
+  if (option == "--seed") return ": a whole number from 0 to 4294967295";
+  if (option == "--screenshot-every") return ": from 0.001 to 1e9 seconds, then a folder";
+  return "";
 }
 }  // namespace
 
@@ -39,18 +52,20 @@ std::string Usage() {
          "  --time-ca FILE            PEM file of the authorities trusted for the time server\n"
          "  --time-check              run the network-date check at start and log its answers\n"
          "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n"
-         "  --backend URL             use the game's server at URL (default: the embedded one)\n";
+         "  --backend URL             use the game's server at URL (default: the embedded one)\n"
+
+         "  --no-auto-answers         a headless run leaves the start panels to the script\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options o;
   auto bad = [&](const char* option) {
-    if (error->empty()) *error = std::string("bad ") + option;
+    if (error->empty()) *error = std::string("bad ") + option + badHint(option);
     return std::nullopt;
   };
   auto need = [&](size_t& i, std::string& out) {
     if (i + 1 >= args.size()) {
-      *error = args[i] + " needs a value";
+      *error = eng::PrintableForLog(args[i]) + " needs a value";
       return false;
     }
     out = args[++i];
@@ -61,33 +76,42 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--no-auto-answers") o.autoAnswers = false;
     else if (a == "--seconds") {
       double d;
-      if (!need(i, v) || !toDouble(v, d) || d < 0) return bad("--seconds");
+      if (!need(i, v) || !toDouble(v, d) || d < 0 || d > kMaxSeconds) return bad("--seconds");
       o.seconds = d;
     } else if (a == "--frames") {
       int64_t n;
       if (!need(i, v) || !toInt(v, n) || n < 0) return bad("--frames");
       o.frames = n;
     } else if (a == "--dt") {
+      // Checked as the float the frames use: 1e-50 is a positive double but 0 as a float.
       double d;
-      if (!need(i, v) || !toDouble(v, d) || d <= 0 || d > 1) return bad("--dt");
-      o.dt = static_cast<float>(d);
+      if (!need(i, v) || !toDouble(v, d)) return bad("--dt");
+      const float f = static_cast<float>(d);
+      if (!(f >= kMinDt && f <= kMaxDt)) return bad("--dt");
+      o.dt = f;
     } else if (a == "--seed") {
       int64_t n;
       if (!need(i, v) || !toInt(v, n) || n < 0 || n > 0xFFFFFFFFLL) return bad("--seed");
       o.seed = static_cast<uint32_t>(n);
     } else if (a == "--data-dir") {
       if (!need(i, o.dataDir)) return std::nullopt;
+      if (o.dataDir.empty()) return bad("--data-dir");
     } else if (a == "--assets") {
       if (!need(i, o.assets)) return std::nullopt;
+      if (o.assets.empty()) return bad("--assets");
     } else if (a == "--script") {
       if (!need(i, o.script)) return std::nullopt;
+      if (o.script.empty()) return bad("--script");
     } else if (a == "--screenshot") {
       if (!need(i, o.screenshot)) return std::nullopt;
+      if (o.screenshot.empty()) return bad("--screenshot");
     } else if (a == "--screenshot-every") {
       double d;
-      if (!need(i, v) || !toDouble(v, d) || d <= 0) return bad("--screenshot-every");
+      if (!need(i, v) || !toDouble(v, d) || d < kMinScreenshotEvery || d > kMaxScreenshotEvery)
+        return bad("--screenshot-every");
       o.screenshotEvery = d;
       if (!need(i, o.screenshotDir)) return std::nullopt;
     } else if (a == "--scene") {
@@ -107,11 +131,43 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!need(i, o.backendUrl)) return std::nullopt;
       if (!eng::HttpClient::IsUrlAllowed(o.backendUrl, error)) return bad("--backend");
     } else {
-      *error = "unknown option " + a;
+      *error = "unknown option " + eng::PrintableForLog(a);
       return std::nullopt;
     }
   }
   return o;
+}
+
+bool LoadScript(const std::string& path, eng::InputScript& script, std::string* error) {
+  const std::string shown = eng::PrintableForLog(path);
+  std::optional<std::string> text = eng::ReadFile(path);
+  if (!text) {
+    *error = "cannot read " + shown + " (missing, unreadable or not a regular file)";
+    return false;
+  }
+  if (text->size() > kMaxScriptBytes) {
+    *error = shown + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+    return false;
+  }
+  std::string parseError;
+  if (!script.Parse(*text, &parseError)) {
+    *error = shown + ": " + eng::PrintableForLog(parseError);
+    return false;
+  }
+  if (script.events().size() > kMaxScriptEvents) {
+    *error = shown + " holds " + std::to_string(script.events().size()) + " events; at most " +
+             std::to_string(kMaxScriptEvents);
+    return false;
+  }
+  std::set<std::string> names;
+  for (const eng::InputScriptEvent& e : script.events())
+    if (e.kind == "button" || e.kind == "axis") names.insert(e.name);
+  if (names.size() > kMaxScriptInputNames) {
+    *error = shown + " names " + std::to_string(names.size()) + " different buttons and axes; at most " +
+             std::to_string(kMaxScriptInputNames);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace app

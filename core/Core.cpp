@@ -299,6 +299,10 @@ void Core::onPlayerDataChanged(PlayerDataField) {
 }
 
 void Core::onUpdateDelta(float dt) {
+  if (Player.SavesSuspended()) {
+    savePlayerDataRequest = false;  // the progress reset runs: the old record is not saved
+    return;
+  }
   if (savePlayerDataInProgress) {
     // A save whose end never comes must not stop every later save.
     if (eng::Time::realtimeAsDouble() - saveStartedAt_ > kSaveTimeout) {
@@ -316,6 +320,20 @@ void Core::onUpdateDelta(float dt) {
     if (Auth) Auth->SavePlayerData();
     else savePlayerDataInProgress = false;
   }
+}
+
+bool Core::SaveNow(double limitSeconds) {
+  if (Player.SavesSuspended()) return true;
+  if (Instance && Instance->savePlayerDataRequest) {
+    Instance->savePlayerDataRequest = false;
+    Player.SaveLocal();
+  }
+  return Player.FlushLocalSave(limitSeconds);
+}
+
+void Core::OnApplicationPause(bool paused) {
+  if (!paused) return;
+  if (!SaveNow()) eng::Log::Warning("The player record was still being written when the game was paused");
 }
 
 void Core::SaveFinished() {

@@ -120,6 +120,13 @@ class Core : public eng::Behaviour {
 
   // Called by the save when its work has ended (local write done, upload answered or skipped).
   void SaveFinished();
+  // Writes a change still waiting for the debounced save (also one held back by a match) to the
+  // local file now and waits for the write in flight, at most `limitSeconds` of real time. Run
+  // when the run ends (quit, the end of a bounded run) and when the application is paused.
+  // False when a write was still running when the time was up. Nothing is written while the
+  // progress reset holds saves.
+  static bool SaveNow(double limitSeconds = kSaveNowLimit);
+  static constexpr double kSaveNowLimit = 2.0;
   // A save running longer than this (seconds of real time) is given up so that later saves run.
   static constexpr float kSaveTimeout = 30.0f;
 
@@ -130,6 +137,7 @@ class Core : public eng::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
  private:
   void InitPermissionsPanel();

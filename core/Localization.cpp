@@ -74,6 +74,7 @@ void Localization::Load(const std::string& locPath, const std::function<void()>&
     eng::Log::Error("Localization Load Failed :: can't load file " + locPath);
   } else {
     LoadFromText(*text);
+    tableLoaded_ = true;
   }
   if (callback) callback();
 }
@@ -144,6 +145,8 @@ void Localization::Init() {
   };
   current_ = this;
   Load(kTablePath, {});
+  // The table is part of the application: without it no language can be made current.
+  if (!tableLoaded_) eng::Log::Fatal(std::string("The text table ") + kTablePath + " is missing: the game cannot start");
   int saved = Core::LocalSettings ? Core::LocalSettings->Language() : 0;
   if (saved != 0) InitLang(static_cast<PL>(saved));
   else InitLang(eng::Device::SystemLanguage());

@@ -65,7 +65,8 @@ class Localization : public eng::Behaviour {
   std::map<PseudoLanguage, LangData> langs;
 
   // Fills `conformity`, loads the table and makes the saved language current (else the one the
-  // system language chooses), saving it. Called once by start-up.
+  // system language chooses), saving it. Called once by start-up. A missing table stops
+  // start-up (fatal) after the load's error line.
   void Init();
   // Reads the table at `locPath` into `langs`, then calls `callback` (may be empty). A missing
   // table logs "Localization Load Failed :: can't load file <path>"; a key given twice stops
@@ -107,6 +108,7 @@ class Localization : public eng::Behaviour {
  private:
   const std::string* find(std::string_view key) const;
   LangData* lang_ = nullptr;
+  bool tableLoaded_ = false;
   static inline eng::Ref<Localization> current_;
 };
 

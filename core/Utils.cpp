@@ -83,11 +83,9 @@ const std::vector<std::string>& StringsCache::numbersWithZeroes() {
   return n;
 }
 
-const std::string& StringsCache::GetNumber(int i) {
+std::string StringsCache::GetNumber(int i) {
   if (i >= 0 && i < 1500) return numbers()[static_cast<size_t>(i)];
-  thread_local std::string scratch;
-  scratch = std::to_string(i);
-  return scratch;
+  return std::to_string(i);
 }
 
 std::string StringsCache::GetNumber(int64_t i) {
@@ -95,13 +93,11 @@ std::string StringsCache::GetNumber(int64_t i) {
   return std::to_string(i);
 }
 
-const std::string& StringsCache::GetNumberWithZero(int i) {
+std::string StringsCache::GetNumberWithZero(int i) {
   if (i >= 0 && i < 10) return numbersWithZeroes()[static_cast<size_t>(i)];
-  thread_local std::string scratch;
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", i);
-  scratch = buf;
-  return scratch;
+  return buf;
 }
 
 int64_t WeightedRandomization::drawBelow(int64_t total) {

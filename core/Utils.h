@@ -34,6 +34,18 @@ class Utils {
   static std::string IntsToString(const std::vector<int>& ints);
   static std::string IntsToString(const std::vector<int16_t>& ints);
 
+  // a + b and a - b held within the 64-bit range instead of overflowing (amounts, ticks).
+  static int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+  }
+  static int64_t SaturatingSub(int64_t a, int64_t b) {
+    int64_t diff;
+    if (!__builtin_sub_overflow(a, b, &diff)) return diff;
+    return b < 0 ? INT64_MAX : INT64_MIN;
+  }
+
   // Strictly closer than `distance` on the ground plane.
   static bool CheckPlanarDistance(float x1, float y1, float x2, float y2, float distance) {
     float dx = x1 - x2, dy = y1 - y2;
@@ -48,12 +60,14 @@ class Utils {
   static int Pairing(int a, int b) { return a * 1000 + b; }
 };
 
-// Ready-made decimal texts for the numbers the screens show every frame.
+// Ready-made decimal texts for the numbers the screens show every frame. The texts are returned
+// by value, so two of them can be joined in one expression ("12" + ":" + "34"); a text of up to
+// 15 characters (every int) stays inside the string and costs no allocation.
 class StringsCache {
  public:
-  static const std::string& GetNumber(int i);       // cached for 0..1499
-  static std::string GetNumber(int64_t i);           // any 64-bit number
-  static const std::string& GetNumberWithZero(int i);  // cached "00".."09"
+  static std::string GetNumber(int i);          // cached for 0..1499
+  static std::string GetNumber(int64_t i);      // any 64-bit number
+  static std::string GetNumberWithZero(int i);  // cached "00".."09", at least two digits otherwise
  private:
   static const std::vector<std::string>& numbers();
   static const std::vector<std::string>& numbersWithZeroes();

@@ -8,9 +8,10 @@ RandomIndex GameRandom() {
   return [](int count) { return eng::Random::Range(0, count); };
 }
 
+// 64-bit: a quality read from broken content may be any int (INT_MAX + 1 would overflow).
 std::string QualityName(Quality q) {
   std::string name = "q";
-  return name += std::to_string(static_cast<int>(q) + 1);
+  return name += std::to_string(int64_t{static_cast<int>(q)} + 1);
 }
 
 void to_json(eng::Json& j, const DataVector3& v) { j = eng::Json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }

@@ -211,7 +211,7 @@ std::string GameSettings::GetLeagueLocalization(int leagueId,
 }
 
 std::string GameSettings::GetQualityLocalization(Quality q) {
-  return "quality_" + std::to_string(static_cast<int>(q) + 1);
+  return "quality_" + std::to_string(int64_t{static_cast<int>(q)} + 1);
 }
 
 eng::Color GameSettings::GetQualityColor(Quality q) const {

@@ -17,6 +17,8 @@ float NeutralPerkValue(PerkType type) {
     case PerkType::MaxHealth:
     case PerkType::Damage:
     case PerkType::Explosion:
+    case PerkType::BonusGold:
+    case PerkType::BonusExp:
     case PerkType::BonusInGameExp:
     case PerkType::LowerDamageFromWeapons:
     case PerkType::LowerDamageFromPunches:

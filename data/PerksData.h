@@ -49,7 +49,8 @@ enum class PerkType : int {
 inline constexpr int kPerkTypeCount = 33;
 
 // The value a perk must have at level 0 (without the perk): 1 for the perks whose value
-// multiplies something (distance, speed, delay, size, damage, blast, experience, damage taken),
+// multiplies something (distance, speed, delay, size, damage, blast, experience, the end-of-match
+// coins and experience, damage taken),
 // 0 for those whose value is added or only switches a behaviour on.
 float NeutralPerkValue(PerkType type);
 

@@ -146,7 +146,8 @@ class Checker {
   void fail(const Parts&... parts) {
     std::ostringstream out;
     (out << ... << parts);
-    problems_.push_back(out.str());
+    // Names and texts come from the content: one harmless line each, whatever they hold.
+    problems_.push_back(eng::PrintableForLog(out.str()));
   }
 
   bool skinExists(int id) const { return g_.skins.count(id) != 0; }
@@ -154,11 +155,12 @@ class Checker {
 
   void campaign() {
     const auto& leagues = g_.Worlds.leagues;
-    if (leagues.empty() || leagues.size() > 3) fail("campaign: expected 1 to 3 leagues, found ", leagues.size());
-    int botsAtStart = s_.Bots.BotsNumber;
+    // The trophy road lays out three leagues, and the world list places its cards by k / (n - 1).
+    if (leagues.size() != 3) fail("campaign: expected 3 leagues, found ", leagues.size());
+    const int64_t botsAtStart = s_.Bots.BotsNumber;  // 64-bit: the checks below add to it
     for (size_t li = 0; li < leagues.size(); ++li) {
       const LeagueData& league = leagues[li];
-      if (league.worlds.empty()) fail("league ", li, ": no worlds");
+      if (league.worlds.size() < 2) fail("league ", li, ": ", league.worlds.size(), " worlds, at least 2 expected");
       std::set<int> worldIds, arenaIds;
       int previousLast = 0;
       for (size_t wi = 0; wi < league.worlds.size(); ++wi) {
@@ -185,7 +187,7 @@ class Checker {
           // Every bot spawned at the start counts toward the arena's target, and at least one
           // bot must be left to beat.
           if (a.targetBotsNumber < botsAtStart + 1 || a.targetBotsNumber < 2 || a.targetBotsNumber > 50)
-            fail(at, ": targetBotsNumber ", a.targetBotsNumber, " must lie in ", std::max(2, botsAtStart + 1), "..50");
+            fail(at, ": targetBotsNumber ", a.targetBotsNumber, " must lie in ", std::max<int64_t>(2, botsAtStart + 1), "..50");
           if (!(a.healDropChance >= 0 && a.healDropChance <= 1)) fail(at, ": healDropChance outside 0..1");
         }
         previousLast = world.arenas.back().id;
@@ -462,7 +464,9 @@ class Checker {
     const BotsSettings& b = s_.Bots;
     if (b.BotsNumber < 1 || b.BotsNumberTutorial < 1 || b.BotsNumberBattleRoyale < 1)
       fail("bots: every mode starts with at least one bot");
-    if (s_.Energy.EnableEnergy) fail("energy: EnableEnergy must be false (energy is not stored)");
+    const EnergyData& e = s_.Energy;
+    if (e.EnableEnergy && (e.maxEnergy <= 0 || e.restorePeriodSec <= 0 || e.restoreEnergyByPeriod <= 0 || e.energyPerGame < 0))
+      fail("energy: switched on, it needs a maximum, a restore period and a step above 0 and a price of 0 or more");
     const MinerData& m = s_.Miner;
     if (m.totalMinerCrystals <= 0 || m.minerDurationSec <= 0 || m.maxMinerChest <= 0 || m.restorePeriodSec <= 0)
       fail("miner: every amount and period must be above 0");

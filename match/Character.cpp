@@ -14,6 +14,7 @@
 #include "match/GameCore.h"
 #include "match/GameModes.h"
 #include "match/GameStates.h"
+#include "match/MatchCamera.h"
 #include "match/MatchPieces.h"
 #include "match/PUNConnection.h"
 #include "platform/audio/AudioComponents.h"
@@ -120,8 +121,8 @@ void Character::setPlayerName(const std::string& newName) {
 }
 
 void Character::SetActive(bool active) {
-  // (The match camera follows the local player while it is active: the camera's work hooks in
-  // here.)
+  // The match camera follows the local player while it is active.
+  if (isMine()) CharCamera::SetCharacter(active ? this : nullptr);
   if (skin) skin->SetActive(active);
   Spawned = active;
 }
@@ -283,7 +284,7 @@ void Character::updateScale() {
     p.y = 0;
     transform()->SetPosition(p);
   }
-  // (The match camera's scale follows the local player here: the camera's work hooks in.)
+  if (isMine()) CharCamera::SetScale(scaleFactor());
   if (skin) skin->SetSpeedFactor(1);
 }
 

@@ -31,23 +31,29 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/GameSettings.h"
 #include "match/CharConfig.h"
 #include "match/MatchUI.h"
 #include "match/PerksProgress.h"
 #include "match/PlayerInput.h"
+#include "match/PowerUpType.h"
 #include "platform/engine/Engine.h"
 
 namespace eng {
 class Collider;
 class Rigidbody;
+class ParticleSystem;
+struct Collision;
 }  // namespace eng
 
 namespace Kelvane {
 
 class CharWeapon;
 class CharSkin;
+class CharacterRotatingWeapon;
+class Trap;
 
 class Character : public eng::Behaviour {
  public:
@@ -108,6 +114,30 @@ class Character : public eng::Behaviour {
   bool isHastePowerUpActive = false, isRegenPowerUpActive = false, isQuadDamagePowerUpActive = false;
   bool islandBonusHealTaken = false, islandBonusPerkTaken = false, islandBonusDamageTaken = false,
        islandBonusMaxHealthTaken = false, teleportTaken = false;
+  // ---- contacts: power-ups, healing, poison ticks, traps, orbiting weapons (CharacterContacts.cpp) ----
+  struct PowerUpActive {
+    PowerUpType type = PowerUpType::None;
+    float timeLeft = 0, totalTime = 0;  // seconds
+  };
+  static constexpr float poisonStep = 0.25f;  // seconds between poison ticks
+  std::vector<PowerUpActive> activePowerUps;  // emptied at every spawn
+  std::vector<eng::Ref<Trap>> activeTraps;    // the trap zones stood in, emptied at every spawn
+  float applyTrapDamageTimer = 0;
+  float healOverTimeCounter = 0, timeFromRegeneration = 0;
+  // Poison ticks: never reset, so a character's very first tick deals nothing (see updateContacts).
+  float poisonParticlesTimer = 0, poisonApplyTimer = 0, candyPoisonParticlesTimer = 0, candyPoisonApplyTimer = 0;
+  int poisonsApplyed = 0, candyPoisonsApplyed = 0;
+  float cloudParticlesTimer = 0, nonZeroVelocityTimer = 0, prevAngle = 0;  // dust puffs
+  eng::Ref<CharacterRotatingWeapon> rotatingWeapon;
+  // Health += number, at most the maximum (whether alive or not); the local player's lives quest.
+  void addHealth(int number);
+  bool IsPowerUpActive(PowerUpType type) const;
+  // The first running power-up of that type: the share of its time left (0..1), else 0.
+  float GetPowerUpTimeLeft(PowerUpType type) const;
+  void OnTriggerEnter(eng::Collider& other) override;
+  void OnTriggerStay(eng::Collider& other) override;
+  void OnTriggerExit(eng::Collider& other) override;
+  void OnCollisionEnter(const eng::Collision& collision) override;
 
   // Components of the object (looked up at creation).
   eng::Ref<PlayerInput> input;
@@ -178,6 +208,14 @@ class Character : public eng::Behaviour {
   void onPerksUpgradedCall(PerkType type, int level);
   // The damage reductions and the move speed from the current perk levels.
   void refreshPerkValues();
+
+  // ---- footsteps (the skin model's step events; body in match/CharSkin.cpp) ----
+  // The children holding the two step particle systems (left foot first).
+  static constexpr const char* kStepLeftName = "StepLeft";
+  static constexpr const char* kStepRightName = "StepRight";
+  eng::Ref<eng::ParticleSystem> steps[2];  // found on first use
+  // One footprint of that foot (true: left) where the character stands, turned to its heading.
+  void SpawnStepParticles(bool stepType);
 
   // ---- frame work ----
   void updateDelta(float deltaTime);

@@ -3,6 +3,7 @@
 #include "core/Core.h"
 #include "data/GameData.h"
 #include "match/BattleRoyaleRing.h"
+#include "match/BloodEffect.h"
 #include "match/BotsManager.h"
 #include "match/Character.h"
 #include "match/GameModes.h"

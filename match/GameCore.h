@@ -67,6 +67,7 @@ struct CharacterStats {
   bool IsMine = false;
   float TimeOfLastKill = 0;  // game clock, seconds
   int TakenBottles = 0;      // gems collected
+  int TakenHealthItems = 0;  // health items picked up
   float MetersRun = 0;       // on the ground plane
   int BattleRoyalePlace = 0;
 

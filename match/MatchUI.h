@@ -25,7 +25,7 @@ struct MatchUI {
   // The revive offer's two forms (UILifeForAds.PopupType).
   enum class LifeForAdsType : int { Ads = 0, HardMoney = 1 };
   // The island-bonus offers (UIConfirmGameBonusAds.PopupType).
-  enum class IslandBonusType : int { Heal = 0, Perk = 1, Damage = 2, MaxHealth = 3 };
+  enum class GameBonusType : int { Heal = 0, Perk = 1, Damage = 2, MaxHealth = 3 };
 
   // UIGame: the reload bar (0..1), the alive and kill counters, the battle-royale wait and
   // countdown banners.
@@ -84,10 +84,10 @@ struct MatchUI {
   static inline std::function<void()> HideInputTutorial;
 
   // UIConfirmGameBonusAds.Show: an island bonus point offers its bonus for a rewarded ad.
-  // `grant` runs once at most, and only when the ad paid; `dismiss` when the player closed the
+  // `success` runs once at most, and only when the ad paid; `dismiss` when the player closed the
   // offer. While the offer is open the stick is silenced (UICore::GameInputAvailable).
-  static inline std::function<void(std::function<void()> grant, std::function<void()> dismiss, IslandBonusType type)>
-      ShowIslandBonus;
+  static inline std::function<void(std::function<void()> success, std::function<void()> dismiss, GameBonusType type)>
+      ShowGameBonusAds;
 
   // UINextArenaAlert.Show: the arena just won (its index in the world) and the world's count.
   static inline std::function<void(int completeArenaIndex, int totalArenasNumber)> ShowNextArenaAlert;
@@ -127,7 +127,6 @@ struct MatchUI {
     SetLeaderboardActive = nullptr;
     ShowPerkAnimation = nullptr;
     ShowKillStep = nullptr;
-    ShowIslandBonus = nullptr;
     UpdateBattleRoyaleNumbers = nullptr;
     BattleRoyaleWait = nullptr;
     BattleRoyaleCountDown = nullptr;
@@ -152,6 +151,7 @@ struct MatchUI {
     HideInputTutorial = nullptr;
     ShowNextArenaAlert = nullptr;
     StartTheGameHook = nullptr;
+    ShowGameBonusAds = nullptr;
   }
 };
 

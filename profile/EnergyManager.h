@@ -1,7 +1,8 @@
 #pragma once
-// The energy service under Core (Core::EnergyManager). Energy is a currency without storage in
-// the balance record: it reads 0 and ignores writes. Everything here is switched by the
-// settings' EnableEnergy and does nothing while it is off (as in the shipped content).
+// The energy service under Core (Core::EnergyManager). Energy and its restore clock are stored
+// in the balance record ("en", "et"). Everything here is switched by the settings'
+// EnableEnergy and does nothing while it is off (as in the shipped content); while it is on, a
+// refill raises a change only when it changes the stored values.
 #include <cstdint>
 #include <functional>
 

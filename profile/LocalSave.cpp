@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 #include <filesystem>
@@ -68,12 +70,13 @@ void ThreadSaver::Save(std::string path, std::string bytes, bool setAsideFirst) 
 }
 
 void ThreadSaver::ThreadedWork(const std::string& path, const std::string& bytes, bool setAsideFirst) {
+  if (BeforeWrite) BeforeWrite();
   Outcome result = Outcome::Written;
   bool write = true;
   if (setAsideFirst && FileExists(path)) {
     std::string movedTo;
     if (eng::KeepAside(path, &movedTo)) {
-      eng::Log::Warning("The save file that was not loaded is kept as " + movedTo);
+      eng::Log::Warning("The save file that was not loaded is kept as " + eng::PrintableForLog(movedTo));
     } else {
       eng::Log::Error("The save file that was not loaded could not be set aside; it is not written over");
       result = Outcome::SetAsideFailed;
@@ -119,6 +122,7 @@ void ThreadLoader::Load(std::string path) {
 }
 
 void ThreadLoader::ThreadedWork(const std::string& path, Shared& shared) {
+  if (BeforeRead) BeforeRead();
   try {
     RemoveStaleTemporaries(path);
     if (!FileExists(path)) {
@@ -142,7 +146,16 @@ LocalSaveState::~LocalSaveState() {
   if (saver_) saver_->Join();
 }
 
+void LocalSaveState::SetSuspended(bool on) {
+  suspended_ = on;
+  if (on) pending_ = false;
+}
+
 void LocalSaveState::RequestSave() {
+  if (suspended_) {
+    eng::Log::Info("A save of the player record was skipped: saves are held during the progress reset");
+    return;
+  }
   Pump();
   if (loading_ || running()) {
     pending_ = true;
@@ -160,7 +173,7 @@ void LocalSaveState::FinishSaver() {
 
 void LocalSaveState::Pump() {
   FinishSaver();
-  if (pending_ && !loading_ && !running()) {
+  if (pending_ && !loading_ && !running() && !suspended_) {
     pending_ = false;
     StartWrite();
   }
@@ -185,13 +198,33 @@ void LocalSaveState::Flush() {
   for (int round = 0; round < 2; ++round) {
     if (saver_) saver_->Join();
     FinishSaver();
-    if (pending_ && !loading_) {
+    if (pending_ && !loading_ && !suspended_) {
       pending_ = false;
       StartWrite();
     }
   }
   if (saver_) saver_->Join();
   FinishSaver();
+}
+
+bool LocalSaveState::FlushFor(double limitSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(std::max(0.0, limitSeconds)));
+  auto waitForWriter = [&] {
+    while (running()) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    FinishSaver();
+    return true;
+  };
+  if (!waitForWriter()) return false;
+  if (pending_ && !loading_ && !suspended_) {
+    pending_ = false;
+    StartWrite();
+  }
+  return waitForWriter();
 }
 
 void LocalSaveState::DeleteFile() {

@@ -3,6 +3,7 @@
 // file once, and LocalSaveState keeps, per record, the last writer, the pending save, whether a
 // load runs and whether the file on disk may be written over. See PlayerData.h for the rules.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +34,8 @@ class ThreadSaver {
   // Valid once running() is false.
   Outcome outcome() const { return outcome_.load(std::memory_order_acquire); }
   void Join();
+  // Run on the worker before it writes (tests hold a write in flight with it); empty in the game.
+  static inline std::function<void()> BeforeWrite;
 
  private:
   std::thread _thread;
@@ -64,6 +67,8 @@ class ThreadLoader {
     std::string result;                  // the file's text
   };
   static void ThreadedWork(const std::string& path, Shared& shared);
+  // Run on the worker before it reads (tests hold a read in flight with it); empty in the game.
+  static inline std::function<void()> BeforeRead;
 
  private:
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
@@ -85,6 +90,12 @@ class LocalSaveState : public std::enable_shared_from_this<LocalSaveState> {
   void EndLoad(bool adopted);
   void AbortLoad() { loading_ = false; }
 
+  // While suspended no write starts: requests are dropped, a pending save is forgotten.
+  void SetSuspended(bool on);
+  bool suspended() const { return suspended_; }
+  // Flush bounded by `limitSeconds` of real time; false when a write was still running then.
+  bool FlushFor(double limitSeconds);
+
   bool running() const { return saver_ && saver_->running(); }
   bool pending() const { return pending_; }
   bool loading() const { return loading_; }
@@ -99,6 +110,7 @@ class LocalSaveState : public std::enable_shared_from_this<LocalSaveState> {
   bool pending_ = false;
   bool loading_ = false;
   bool fileOwned_ = false;  // the file on disk came from this record's load or writes
+  bool suspended_ = false;
   eng::Engine* pumpEngine_ = nullptr;
   int pumpHook_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Core.h"
+#include "core/Utils.h"
 #include "data/GameSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -19,12 +20,6 @@ const MinerData& settings() {
   return Core::GameSettings ? Core::GameSettings->Miner : kNone;
 }
 
-int64_t saturatingAdd(int64_t a, int64_t b) {
-  if (b > 0 && a > std::numeric_limits<int64_t>::max() - b) return std::numeric_limits<int64_t>::max();
-  if (b < 0 && a < std::numeric_limits<int64_t>::min() - b) return std::numeric_limits<int64_t>::min();
-  return a + b;
-}
-
 }  // namespace
 
 int64_t MinerManager::CrystalsAt(int64_t now, int64_t lastClaim, int64_t collected, const MinerData& data) {
@@ -34,18 +29,20 @@ int64_t MinerManager::CrystalsAt(int64_t now, int64_t lastClaim, int64_t collect
                     " s; no crystals are produced");
     return 0;
   }
-  int64_t k = (now - lastClaim) / period;
+  int64_t k = Utils::SaturatingSub(now, lastClaim) / period;
   k = std::min<int64_t>(k, data.maxMinerChest);
   if (k < 0) k = 0;
-  if (k + collected > data.totalMinerCrystals) return data.totalMinerCrystals - collected;
-  return k;
+  // What the run still has; a record that counts more collected than the run yields (a
+  // smaller total in newer settings) has nothing left, never a debt.
+  const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(data.totalMinerCrystals) - std::max<int64_t>(0, collected));
+  return std::min(k, left);
 }
 
 bool MinerManager::ActiveAt(int64_t now, int64_t start, int64_t collected, const MinerData& data) {
   const int64_t duration = data.minerDurationSec > std::numeric_limits<int64_t>::max() / eng::Clock::TicksPerSecond
                                ? std::numeric_limits<int64_t>::max()
                                : data.minerDurationSec * eng::Clock::TicksPerSecond;
-  if (now > saturatingAdd(start, duration)) return false;
+  if (now > Utils::SaturatingAdd(start, duration)) return false;
   return collected < data.totalMinerCrystals;
 }
 

@@ -5,8 +5,8 @@
 //
 // JSON keys are the field names. A fresh record has every field 0 or null; the accessors named
 // after the game's properties supply the defaults (a stored skin 0 reads as 1, a missing skin
-// list as [1], missing parts and lists as empty ones). Money, keys, ticks and the version are
-// signed 64-bit.
+// list as [1], missing parts and lists as empty ones). Money, keys, energy, ticks and the
+// version are signed 64-bit.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -103,6 +103,8 @@ struct PlayerBalanceNew {
   int64_t k2 = 0;                          // keys of the second chest kind
   int l = 0;                               // current league, from 0
   std::optional<std::vector<int>> a;       // arenas completed in the current league
+  int64_t en = 0;                          // energy (used only while the settings switch it on)
+  int64_t et = 0;                          // last energy restore, UTC ticks (0: never used)
 
   // ---- properties ----
   // The current skin; a stored 0 reads as 1 and 1 is written back.
@@ -164,13 +166,14 @@ struct PlayerBalanceNew {
   void SetTrophyRoadLastVipRewardTaken(int n) { x = n; }
   int currentLeague() const { return l; }
   void setCurrentLeague(int n) { l = n; }
-  // Energy is not stored: it always reads 0 and writes are ignored.
-  int64_t Energy() const { return 0; }
-  void SetEnergy(int64_t) {}
-  int64_t LastEnergyRestoreTime() const { return 0; }
-  void SetLastEnergyRestoreTime(int64_t) {}
+  // Energy and its restore clock; both stay 0 while the settings keep energy switched off.
+  int64_t Energy() const { return en; }
+  void SetEnergy(int64_t n) { en = n; }
+  int64_t LastEnergyRestoreTime() const { return et; }
+  void SetLastEnergyRestoreTime(int64_t ticks) { et = ticks; }
 
-  KV_JSON(PlayerBalanceNew, cs, v, ss, t, s, q, sm, hm, na, c, lv, e, i, h, p, o, y, x, z, vv, m, k1, k2, l, a)
+  KV_JSON(PlayerBalanceNew, cs, v, ss, t, s, q, sm, hm, na, c, lv, e, i, h, p, o, y, x, z, vv, m, k1, k2, l, a, en,
+          et)
 };
 
 // Legacy balance record of old saves (key "Balance"); nothing writes it.

@@ -3,14 +3,18 @@
 #include <chrono>
 
 #include <algorithm>
+#include <climits>
 #include <unordered_set>
 
 #include "core/Core.h"
+#include "core/Utils.h"
+#include "data/GameSettings.h"
 #include "data/WorldsData.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/LocalSave.h"
+#include "profile/RecordChecks.h"
 #include "profile/StringCipher.h"
 
 namespace Kelvane {
@@ -19,18 +23,27 @@ namespace {
 
 constexpr const char* kFieldNames[] = {"None", "PlayerName", "Depricated1", "Equip", "Depricated2", "Balance"};
 
+// First occurrences kept, order kept; linear in the list (a save may hold a long one).
 template <typename T>
 void RemoveDuplicates(std::vector<T>& list) {
+  std::unordered_set<T> seen;
+  seen.reserve(list.size());
   std::vector<T> out;
   out.reserve(list.size());
   for (auto& v : list)
-    if (std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+    if (seen.insert(v).second) out.push_back(std::move(v));
   list = std::move(out);
 }
 
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 const GameData* Data() { return Core::GameData.get(); }
+
+// An amount after a gain: held within what a stored record may hold (never below 0, never above
+// the limit), so that a record the game changed is always one the next start can load.
+int64_t AddAmount(int64_t amount, int64_t gain) {
+  return std::clamp(Utils::SaturatingAdd(amount, gain), int64_t{0}, RecordLimits::kMaxAmount);
+}
 
 }  // namespace
 
@@ -98,10 +111,10 @@ void PlayerData::BalanceMigration() {
   PlayerBalanceNew& b = NewBalance();
   if (b.m != 0) return;
   const PlayerBalance& old = *Balance;
-  b.sm += old.sm;
-  b.hm += old.hm;
-  b.k1 += old.k1;
-  b.k2 += old.k2;
+  b.sm = AddAmount(b.sm, old.sm);
+  b.hm = AddAmount(b.hm, old.hm);
+  b.k1 = AddAmount(b.k1, old.k1);
+  b.k2 = AddAmount(b.k2, old.k2);
   b.lv = old.lv;
   b.e = old.exp;
   b.i = old.inst;
@@ -129,6 +142,7 @@ void PlayerData::WriteAppVersion(const std::string& appVersion) { NewBalance().v
 void PlayerData::OptimizeEquipment() {
   if (!Equipment) return;
   Equipment->OptimizeItems();
+  Equipment->DropMalformedItems();
   Equipment->OptimizeIds();
   Equipment->CheckCurrentEquip();
 }
@@ -175,25 +189,29 @@ void PlayerData::LoadChangedFields() {
   if (!eng::PlayerPrefs::HasKey(kChangedFieldsKey)) return;
   // A key of another type reads as the default; two different defaults tell it apart.
   std::string text = eng::PlayerPrefs::GetString(kChangedFieldsKey, "\x01");
-  bool readable = text == eng::PlayerPrefs::GetString(kChangedFieldsKey, "\x02");
-  std::vector<std::string> list;
-  if (readable && !text.empty()) {
-    size_t start = 0;
-    while (readable) {
-      size_t comma = text.find(',', start);
-      std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (!PlayerDataFieldFromName(piece)) readable = false;
-      else if (std::find(list.begin(), list.end(), piece) == list.end()) list.push_back(piece);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
-  if (!readable) {
+  if (text != eng::PlayerPrefs::GetString(kChangedFieldsKey, "\x02")) {
     eng::Log::Warning("The changed-field list could not be read; it starts empty");
     eng::PlayerPrefs::DeleteKey(kChangedFieldsKey);
     return;
   }
+  // The known names are kept (each once, in their order); anything else is dropped.
+  std::vector<std::string> list;
+  size_t dropped = 0;
+  size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    size_t comma = text.find(',', start);
+    std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!PlayerDataFieldFromName(piece)) ++dropped;
+    else if (std::find(list.begin(), list.end(), piece) == list.end()) list.push_back(piece);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
   *changedFields_ = std::move(list);
+  if (dropped == 0) return;
+  eng::Log::Warning("The changed-field list held " + std::to_string(dropped) +
+                    " unknown names; they are dropped and the known ones kept");
+  if (changedFields_->empty()) eng::PlayerPrefs::DeleteKey(kChangedFieldsKey);
+  else StoreChangedFields();
 }
 
 void PlayerData::StoreChangedFields() {
@@ -217,7 +235,8 @@ void PlayerData::CallOnChanged(PlayerDataField field) {
     changedFields_->push_back(name);
     StoreChangedFields();
   }
-  NewBalance().v += 1;
+  // A version at the top of the range a stored record may hold stays there rather than wrapping.
+  NewBalance().v = std::min(Utils::SaturatingAdd(NewBalance().v, 1), RecordLimits::kMaxVersion);
   OnChanged.Invoke(field);
 }
 
@@ -282,6 +301,7 @@ int64_t PlayerData::GetMoney(MoneyType type) {
     case MoneyType::Hard: return b.hm;
     case MoneyType::Key1: return b.k1;
     case MoneyType::Key2: return b.k2;
+    case MoneyType::Energy: return b.Energy();
     default: return 0;
   }
 }
@@ -289,11 +309,12 @@ int64_t PlayerData::GetMoney(MoneyType type) {
 void PlayerData::AddMoney(MoneyType type, int64_t number, std::string_view, std::string_view) {
   PlayerBalanceNew& b = NewBalance();
   switch (type) {
-    case MoneyType::Soft: b.sm += number; break;
-    case MoneyType::Hard: b.hm += number; break;
-    case MoneyType::Key1: b.k1 += number; break;
-    case MoneyType::Key2: b.k2 += number; break;
-    default: break;  // Offer, Energy and unknown kinds store nothing
+    case MoneyType::Soft: b.sm = AddAmount(b.sm, number); break;
+    case MoneyType::Hard: b.hm = AddAmount(b.hm, number); break;
+    case MoneyType::Key1: b.k1 = AddAmount(b.k1, number); break;
+    case MoneyType::Key2: b.k2 = AddAmount(b.k2, number); break;
+    case MoneyType::Energy: b.SetEnergy(AddAmount(b.Energy(), number)); break;
+    default: break;  // Offer and unknown kinds store nothing
   }
   CallOnChanged(PlayerDataField::Balance);
 }
@@ -303,8 +324,8 @@ bool PlayerData::EnoughMoney(MoneyType type, int64_t number) {
     case MoneyType::Soft:
     case MoneyType::Hard:
     case MoneyType::Key1:
-    case MoneyType::Key2: return GetMoney(type) >= number;
-    case MoneyType::Energy: return number <= 0;  // energy always reads 0
+    case MoneyType::Key2:
+    case MoneyType::Energy: return GetMoney(type) >= number;
     default: return false;
   }
 }
@@ -313,11 +334,11 @@ bool PlayerData::SpendMoney(MoneyType type, int64_t number, std::string_view, st
   if (!EnoughMoney(type, number)) return false;
   PlayerBalanceNew& b = NewBalance();
   switch (type) {
-    case MoneyType::Soft: b.sm -= number; break;
-    case MoneyType::Hard: b.hm -= number; break;
-    case MoneyType::Key1: b.k1 -= number; break;
-    case MoneyType::Key2: b.k2 -= number; break;
-    case MoneyType::Energy: break;
+    case MoneyType::Soft: b.sm = Utils::SaturatingSub(b.sm, number); break;
+    case MoneyType::Hard: b.hm = Utils::SaturatingSub(b.hm, number); break;
+    case MoneyType::Key1: b.k1 = Utils::SaturatingSub(b.k1, number); break;
+    case MoneyType::Key2: b.k2 = Utils::SaturatingSub(b.k2, number); break;
+    case MoneyType::Energy: b.SetEnergy(Utils::SaturatingSub(b.Energy(), number)); break;
     default: return false;
   }
   CallOnChanged(PlayerDataField::Balance);
@@ -348,7 +369,7 @@ void PlayerData::AddExp(int number) {
   PlayerBalanceNew& b = NewBalance();
   int target = levels.GetExpForLevel(b.lv + 1);
   if (ShowLevelUp) ShowLevelUp(b.lv, b.e, number, target);
-  b.e += number;
+  b.e = static_cast<int>(std::clamp<int64_t>(int64_t{b.e} + number, 0, INT_MAX));
   while (b.e >= target) {
     if (target <= 0) {
       // A level that needs no experience would level up without end.
@@ -359,8 +380,26 @@ void PlayerData::AddExp(int number) {
     b.lv += 1;
     b.e -= target;
     target = levels.GetExpForLevel(b.lv + 1);
+    for (const Reward& grant : LevelUpGrants(b.lv)) {
+      switch (grant.type) {
+        case RewardType::Key1: b.k1 += grant.number; break;
+        case RewardType::Key2: b.k2 += grant.number; break;
+        case RewardType::Energy: b.SetEnergy(b.Energy() + grant.number); break;
+        default: break;
+      }
+    }
   }
   CallOnChanged(PlayerDataField::Balance);
+}
+
+std::vector<Reward> PlayerData::LevelUpGrants(int level) {
+  std::vector<Reward> out;
+  const bool fifth = (level + 1) % 5 == 0;
+  out.push_back(Reward{fifth ? RewardType::Key2 : RewardType::Key1, 1, 0, false});
+  const GameSettings* settings = Core::GameSettings.get();
+  if (settings && settings->Energy.EnableEnergy && settings->Energy.LevelUpReward > 0)
+    out.push_back(Reward{RewardType::Energy, settings->Energy.LevelUpReward, 0, false});
+  return out;
 }
 
 std::vector<LevelUpReward> PlayerData::GetNextLevelRewards() {
@@ -394,18 +433,24 @@ bool PlayerData::CompleteArana(int arenaId) {
   return added;
 }
 
+int PlayerData::CurrentLeagueIndex() {
+  const int stored = NewBalance().l;
+  return Data() ? Data()->Worlds.ClampLeagueIndex(stored) : stored;
+}
+
 bool PlayerData::CheckLeagueComplete() {
   if (!Data()) return false;
   const WorldsData& worlds = Data()->Worlds;
   PlayerBalanceNew& b = NewBalance();
   const int leagues = static_cast<int>(worlds.leagues.size());
-  if (b.l < 0 || b.l >= leagues) return false;
+  if (leagues == 0) return false;
+  const int current = CurrentLeagueIndex();
   const auto& done = b.completeAranas();
-  for (const WorldData& w : worlds.leagues[static_cast<size_t>(b.l)].worlds)
+  for (const WorldData& w : worlds.leagues[static_cast<size_t>(current)].worlds)
     for (const ArenaData& a : w.arenas)
       if (!Contains(done, a.id)) return false;
-  if (b.l + 1 >= leagues) return false;  // the last league stays as it is
-  b.l += 1;
+  if (current + 1 >= leagues) return false;  // the last league stays as it is
+  b.l = current + 1;
   b.completeAranas().clear();
   if (ShowRewardPopup) {
     Reward r;
@@ -420,14 +465,14 @@ bool PlayerData::CheckLeagueComplete() {
 bool PlayerData::IsArenaComplete(int arenaId) { return Contains(NewBalance().completeAranas(), arenaId); }
 
 bool PlayerData::IsArenaComplete(int arenaId, int leagueId) {
-  const int current = NewBalance().l;
+  const int current = CurrentLeagueIndex();
   if (leagueId == current) return IsArenaComplete(arenaId);
   return leagueId < current;
 }
 
 bool PlayerData::IsArenaUnlocked(int arenaId) {
   if (!Data()) return false;
-  const ArenaData* arena = Data()->Worlds.GetArena(NewBalance().l, arenaId);
+  const ArenaData* arena = Data()->Worlds.GetArena(CurrentLeagueIndex(), arenaId);
   if (!arena) return false;
   if (arena->unlockArenaId == 0) return true;
   return IsArenaComplete(arena->unlockArenaId);
@@ -435,7 +480,7 @@ bool PlayerData::IsArenaUnlocked(int arenaId) {
 
 int PlayerData::CompleteArenasNumber(int worldId) {
   if (!Data()) return 0;
-  const WorldData* world = Data()->Worlds.GetWorld(NewBalance().l, worldId);
+  const WorldData* world = Data()->Worlds.GetWorld(CurrentLeagueIndex(), worldId);
   if (!world) return 0;
   int n = 0;
   for (const ArenaData& a : world->arenas)
@@ -456,17 +501,26 @@ bool PlayerData::ParseSaveText(std::string_view text, PlayerData& into, std::str
     if (error) *error = reason;
     return false;
   }
-  auto json = eng::JsonParse(*plain, &reason);
-  if (!json) {
+  return ParseRecordJson(*plain, into, error);
+}
+
+bool PlayerData::ParseRecordJson(std::string_view json, PlayerData& into, std::string* error) {
+  std::string reason;
+  auto parsed = eng::JsonParse(json, &reason);
+  if (!parsed) {
     if (error) *error = "the record is not JSON: " + reason;
     return false;
   }
-  if (!json->is_object()) {
+  if (!parsed->is_object()) {
     if (error) *error = "the record is not a JSON object";
     return false;
   }
-  if (!eng::JsonTryRead(*json, into, &reason)) {
+  if (!eng::JsonTryRead(*parsed, into, &reason)) {
     if (error) *error = "the record does not fit: " + reason;
+    return false;
+  }
+  if (!CheckRecordValues(into, &reason)) {
+    if (error) *error = "the record holds a value out of range: " + reason;
     return false;
   }
   return true;
@@ -477,6 +531,9 @@ bool PlayerData::IsSaveRunning() const { return save_->running(); }
 bool PlayerData::IsSavePending() const { return save_->pending(); }
 bool PlayerData::IsLoading() const { return save_->loading(); }
 void PlayerData::FlushLocalSave() { save_->Flush(); }
+bool PlayerData::FlushLocalSave(double limitSeconds) { return save_->FlushFor(limitSeconds); }
+void PlayerData::SetSavesSuspended(bool suspended) { save_->SetSuspended(suspended); }
+bool PlayerData::SavesSuspended() const { return save_->suspended(); }
 void PlayerData::DeleteLocalSave() { save_->DeleteFile(); }
 
 namespace {

@@ -5,7 +5,9 @@
 //
 // Change protocol: every completed change ends with CallOnChanged(field), which lists the
 // field's name once in the persistent changed-field list (preference "changedFields", joined
-// with ","), adds 1 to the version and raises OnChanged. The upload sends the parts the list
+// with ","), adds 1 to the version and raises OnChanged. Amounts and the version stay within
+// what a stored record may hold (RecordChecks.h): a gain never takes money below 0 or past the
+// limit, the version stops at its top. The upload sends the parts the list
 // names (GetDict).
 //
 // Local save: the file "debug_symbols" in the data directory holds the whole record as JSON,
@@ -140,7 +142,7 @@ class PlayerData {
   // Start-up steps between the balance migration and the quests migration:
   void RemoveDuplicateSkins();                         // owned skins without repeats, order kept
   void WriteAppVersion(const std::string& appVersion);  // "vv"
-  void OptimizeEquipment();                            // OptimizeItems, OptimizeIds, CheckCurrentEquip
+  void OptimizeEquipment();  // OptimizeItems, DropMalformedItems, OptimizeIds, CheckCurrentEquip
   // The three steps above, in that order.
   void StartupMigrations(const std::string& appVersion);
   void QuestsMigration();
@@ -182,10 +184,21 @@ class PlayerData {
   void UnlockSkin(int skinId, std::string_view source = {});
 
   // ---- experience ----
+  // Adds experience and raises the level as far as it reaches. Every level reached grants its
+  // LevelUpGrants in the same record change as the level itself (one change notification), so
+  // the grants never depend on a screen and are never lost when the app ends meanwhile.
   void AddExp(int number);
+  // What reaching stored level `level` grants: one chest key (Key2 when the shown level,
+  // level + 1, is a multiple of 5, else Key1) and, while energy is switched on, the level-up
+  // energy of the settings.
+  static std::vector<Reward> LevelUpGrants(int level);
   std::vector<LevelUpReward> GetNextLevelRewards();
 
   // ---- arenas and leagues (current league of the campaign in Core::GameData) ----
+  // The stored league held within the leagues of the campaign (a stored index past the table
+  // reads as the last league); the stored value itself without loaded data. Every league
+  // rule below uses this one index.
+  int CurrentLeagueIndex();
   bool CompleteArana(int arenaId);
   bool CheckLeagueComplete();
   bool IsArenaComplete(int arenaId);
@@ -215,12 +228,24 @@ class PlayerData {
   bool IsLoading() const;
   // Blocks until the running write and any pending save have been written (or given up).
   void FlushLocalSave();
+  // The same, waiting at most `limitSeconds` of real time for a write in flight (the end of the
+  // run); false when a write was still running when the time was up.
+  bool FlushLocalSave(double limitSeconds);
+  // The progress reset holds every save of the old record from its start until the record is
+  // fresh again: while held, SaveLocal writes nothing, a pending save is dropped and the
+  // debounced save of Core starts none.
+  void SetSavesSuspended(bool suspended);
+  bool SavesSuspended() const;
   // Drops a pending save, waits for a running write and deletes the save file (progress reset).
   void DeleteLocalSave();
   // The file's content for this record (JSON enciphered); throws on a cipher failure.
   std::string ToSaveText();
   // Deciphers and parses a file's content into `into` (a fresh record); false with the reason.
   static bool ParseSaveText(std::string_view text, PlayerData& into, std::string* error = nullptr);
+  // The part after the cipher: parses the record's JSON into `into` (a fresh record) and checks
+  // its values (RecordChecks.h); false with the reason when it is not JSON, does not fit the
+  // record or holds a value out of range.
+  static bool ParseRecordJson(std::string_view json, PlayerData& into, std::string* error = nullptr);
 
   KV_JSON(PlayerData, PlayerName, CurrentSkin, Skins, Equipment, QuestsProgress, Balance, BalanceSave, Timers, Stats,
           Version)

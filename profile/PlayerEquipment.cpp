@@ -27,7 +27,7 @@ int PlayerEquipment::GetItemIndex(int instanceId) const {
   if (!itemsData) return -1;
   for (size_t i = 0; i < itemsData->size(); ++i) {
     const auto& e = (*itemsData)[i];
-    if (!e.empty() && e[0] == instanceId) return static_cast<int>(i);
+    if (IsWellFormed(e) && e[0] == instanceId) return static_cast<int>(i);
   }
   return -1;
 }
@@ -35,7 +35,7 @@ int PlayerEquipment::GetItemIndex(int instanceId) const {
 std::optional<PlayerEquipmentItem> PlayerEquipment::GetItemByIndex(int index) const {
   if (!itemsData || index < 0 || index >= static_cast<int>(itemsData->size())) return std::nullopt;
   const auto& e = (*itemsData)[static_cast<size_t>(index)];
-  if (e.size() < 4) return std::nullopt;
+  if (!IsWellFormed(e)) return std::nullopt;
   PlayerEquipmentItem item;
   item.i = e[0];
   item.c = e[1];
@@ -51,9 +51,7 @@ std::optional<PlayerEquipmentItem> PlayerEquipment::GetItemByInstanceId(int inst
 std::optional<int> PlayerEquipment::GetContentId(int instanceId) const {
   int idx = GetItemIndex(instanceId);
   if (idx < 0) return std::nullopt;
-  const auto& e = (*itemsData)[static_cast<size_t>(idx)];
-  if (e.size() < 2) return std::nullopt;
-  return e[1];
+  return (*itemsData)[static_cast<size_t>(idx)][1];
 }
 
 // ---- changes ------------------------------------------------------------------------------------
@@ -102,7 +100,6 @@ bool PlayerEquipment::AddItemUpgradePoints(int instanceId, int points) {
   const int idx = GetItemIndex(instanceId);
   if (idx < 0) return false;
   auto& e = (*itemsData)[static_cast<size_t>(idx)];
-  if (e.size() < 4) e.resize(4, 0);
   const int64_t sum = static_cast<int64_t>(e[3]) + points;
   e[3] = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   notifyEquip();
@@ -114,6 +111,11 @@ void PlayerEquipment::EquipItem(const PlayerEquipmentItem& item) {
     case PlayerEquipmentItemType::w: wep = item.i; break;
     case PlayerEquipmentItemType::a: arm = item.i; break;
     case PlayerEquipmentItemType::r: {
+      // A ring worn in the other slot moves: it is never worn twice.
+      if (item.i != 0) {
+        if (r1 == item.i) r1 = 0;
+        if (r2 == item.i) r2 = 0;
+      }
       if (r1 == 0) {
         r1 = item.i;
       } else if (r2 == 0) {
@@ -160,12 +162,34 @@ void PlayerEquipment::OptimizeItems() {
   notifyEquip();
 }
 
+void PlayerEquipment::DropMalformedItems() {
+  if (!itemsData) return;
+  std::vector<int> droppedIds;
+  const size_t before = itemsData->size();
+  std::erase_if(*itemsData, [&](const std::vector<int>& e) {
+    if (IsWellFormed(e)) return false;
+    if (!e.empty()) droppedIds.push_back(e[0]);
+    return true;
+  });
+  const size_t dropped = before - itemsData->size();
+  if (dropped == 0) return;
+  // A slot that wore a dropped entry is emptied, so that it falls back as for a missing item
+  // (and cannot take over a renumbered id).
+  for (int* slot : {&wep, &arm, &r1, &r2})
+    if (*slot != 0 && GetItemIndex(*slot) < 0 &&
+        std::find(droppedIds.begin(), droppedIds.end(), *slot) != droppedIds.end())
+      *slot = 0;
+  eng::Log::Warning("The inventory held " + std::to_string(dropped) +
+                    " malformed entries (fewer than four numbers); they are dropped");
+  notifyEquip();
+}
+
 void PlayerEquipment::OptimizeIds() {
   if (!itemsData) return;
   auto& list = *itemsData;
   bool numbered = true;
   for (size_t k = 0; k < list.size(); ++k)
-    if (list[k].empty() || list[k][0] != static_cast<int>(k) + 1) numbered = false;
+    if (!IsWellFormed(list[k]) || list[k][0] != static_cast<int>(k) + 1) numbered = false;
   if (numbered) return;
 
   // Each slot is remapped at most once, by the first entry whose old id it holds.
@@ -174,7 +198,7 @@ void PlayerEquipment::OptimizeIds() {
     bool remapped;
   } slots[] = {{&wep, false}, {&r1, false}, {&r2, false}, {&arm, false}};
   for (size_t k = 0; k < list.size(); ++k) {
-    if (list[k].empty()) list[k].push_back(0);
+    if (list[k].empty()) list[k].push_back(0);  // (DropMalformedItems runs first at start-up)
     const int oldId = list[k][0];
     const int newId = static_cast<int>(k) + 1;
     for (Slot& s : slots) {
@@ -195,7 +219,7 @@ namespace {
 // The first entry of that kind, or 0.
 int firstOfKind(const std::vector<std::vector<int>>& list, PlayerEquipmentItemType kind) {
   for (const auto& e : list)
-    if (e.size() >= 3 && e[2] == static_cast<int>(kind)) return e[0];
+    if (PlayerEquipment::IsWellFormed(e) && e[2] == static_cast<int>(kind)) return e[0];
   return 0;
 }
 

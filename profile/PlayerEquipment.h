@@ -26,7 +26,11 @@ struct PlayerEquipment {
   void Init() {
     if (!itemsData) itemsData.emplace();
   }
-  // Index of the first entry with that instance id, or -1 (also when there is no list).
+  // An entry of at least four numbers; a shorter one is malformed and counts as absent
+  // everywhere (no item, not found by its id; a slot holding its id falls back as for a
+  // missing item).
+  static bool IsWellFormed(const std::vector<int>& entry) { return entry.size() >= 4; }
+  // Index of the first well-formed entry with that instance id, or -1 (also without a list).
   int GetItemIndex(int instanceId) const;
   // A copy of entry `index` (changing it changes nothing here); nullopt when the list is missing,
   // the index is outside it or the entry is too short.
@@ -53,8 +57,8 @@ struct PlayerEquipment {
   // Adds upgrade points to an entry and notifies; false (no change) when it is absent.
   bool AddItemUpgradePoints(int instanceId, int points);
   // Puts the item into its slot (rings: the first empty ring slot, else over the ring of lower
-  // quality, r1 on a tie; nothing when a worn ring is missing); notifies in every case. The
-  // caller makes sure the item is not worn already.
+  // quality, r1 on a tie; nothing when a worn ring is missing); notifies in every case. A ring
+  // already worn is first taken out of its slot, so it moves rather than filling both.
   void EquipItem(const PlayerEquipmentItem& item);
   // The worn total: armour, weapon, ring 1, ring 2; each item's level-scaled stats are scaled
   // by its level once more before they are added (the screens show the same numbers).
@@ -68,6 +72,9 @@ struct PlayerEquipment {
   // safe to run any number of times.
   // Converts a non-empty legacy list into the inventory (replacing it) and notifies.
   void OptimizeItems();
+  // Removes malformed entries (fewer than four numbers) with a warning, empties the slots that
+  // wore them, and notifies when it removed any.
+  void DropMalformedItems();
   // Renumbers the inventory 1..n in list order with the slots remapped; nextiid = n + 2;
   // notifies. An inventory already numbered 1..n is left alone without a notification.
   void OptimizeIds();

@@ -97,27 +97,38 @@ std::vector<int> QuestsManager::getRandomPack(int level) {
 
 void QuestsManager::Trigger(QuestType type, int number) {
   QuestsProgress& progress = playerPack();
+  // The kinds and targets come from the caches of the last refresh; a count that comes before
+  // the first refresh of the run builds them from the stored pack first (never counting
+  // against empty caches, which would read every quest as kind 0 with target 0).
+  if (!progress.EnsureCaches()) return;
   for (int i = 0; i < progress.questsNumber(); ++i) {
-    if (progress.TypeAt(i) != type) continue;
+    if (progress.TypeAt(i) != type || progress.TargetAt(i) <= 0) continue;  // no record: not counted
     const int p = progress.GetQuestNumber(i);
+    const bool done = progress.IsQuestDone(i);
+    int next = p;
     if (type == QuestType::q_kill_in_the_first_n_seconds) {
-      if (p == 0 || number < p) progress.SetNumber(i, number);
+      // Progress 0 means "no kill yet", so a kill within the first second counts as second 1.
+      const int seconds = std::max(1, number);
+      if (p == 0 || seconds < p) next = seconds;
     } else {
       const int64_t sum = static_cast<int64_t>(p) + number;
-      const int64_t target = std::max(0, progress.TargetAt(i));
-      progress.SetNumber(i, static_cast<int>(std::clamp<int64_t>(sum, 0, target)));
+      next = static_cast<int>(std::clamp<int64_t>(sum, 0, progress.TargetAt(i)));
     }
+    if (done && next < p && type != QuestType::q_kill_in_the_first_n_seconds) continue;  // a finished quest stays finished
+    progress.SetNumber(i, next);
   }
 }
 
 void QuestsManager::Trigger(QuestType type, int /*number*/, int id) {
   QuestsProgress& progress = playerPack();
+  if (!progress.EnsureCaches()) return;
   for (int i = 0; i < progress.questsNumber(); ++i)
-    if (progress.TypeAt(i) == type) progress.AddVal(i, id);
+    if (progress.TypeAt(i) == type && progress.TargetAt(i) > 0) progress.AddVal(i, id);
 }
 
 void QuestsManager::ResetOneGameQuests() {
   QuestsProgress& progress = playerPack();
+  if (!progress.EnsureCaches()) return;
   for (int i = 0; i < progress.questsNumber(); ++i) {
     const QuestType t = progress.TypeAt(i);
     if ((t == QuestType::q_be_alive_n_seconds || t == QuestType::q_reach_level) && !progress.IsQuestDone(i))

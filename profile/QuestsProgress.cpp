@@ -36,6 +36,13 @@ void QuestsProgress::RebuildCaches() {
   }
 }
 
+bool QuestsProgress::EnsureCaches() {
+  if (types.size() == kCacheSlots && targetNumbers.size() == kCacheSlots) return true;
+  if (!Core::GameData) return false;
+  RebuildCaches();
+  return true;
+}
+
 bool QuestsProgress::IsQuestDone(int index) const {
   if (index < 0 || index >= questsNumber()) return false;
   const int p = GetQuestNumber(index);

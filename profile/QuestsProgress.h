@@ -63,6 +63,9 @@ struct QuestsProgress {
   int TargetAt(int index) const;
   // Rebuilds the 10-slot caches from the quest table (entries beyond 10 are not cached).
   void RebuildCaches();
+  // Builds the caches when this run has not built them yet (a count before the first refresh).
+  // False, changing nothing, while no quest table is loaded.
+  bool EnsureCaches();
   static constexpr int kCacheSlots = 10;
 
   KV_JSON(QuestsProgress, c, a, t)

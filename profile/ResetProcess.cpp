@@ -25,6 +25,9 @@ eng::Routine ResetProcess::ResetRoutine() {
     *wait = false;
   }
 
+  // From here on no save of the old record may run (a change made just before the reset would
+  // otherwise be written again during the wait and loaded back by the next start).
+  player.SetSavesSuspended(true);
   Core::DeleteAllPlayerPrefs();
   player.ClearChangedFields();
   player.DeleteLocalSave();
@@ -45,6 +48,8 @@ eng::Routine ResetProcess::ResetRoutine() {
   if (auto* engine = eng::Engine::Current()) engine->DestroyAllObjectsExcept(gameObject());
   // Handlers bound to the destroyed objects go now rather than at the next change.
   player.OnChanged.DropDead();
+  player.ClearChangedFields();  // changes made during the wait belong to the old record
+  player.SetSavesSuspended(false);  // the record is fresh: the next start-up may save it
 
   stage_ = Stage::Restarting;
   co_await eng::WaitSeconds(kFirstSceneDelay);

@@ -14,6 +14,7 @@
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
 #include "scenes/arena/ArenaScenes.h"
+#include "scenes/ui/LobbyScreens.h"
 #include "scenes/ui/SdkOverlay.h"
 #include "scenes/match/MatchScene.h"
 #include "scenes/ui/UIRoot.h"
@@ -51,7 +52,10 @@ void buildChecked(eng::Scene&) { GameObject::Create("CoreChecker")->AddComponent
 void RegisterAllScenes() {
   eng::SceneManager::Register(ScenesLoader::First, buildFirst);
   eng::SceneManager::Register(ScenesLoader::Preload, buildPreload);
-  eng::SceneManager::Register(ScenesLoader::Lobby, buildChecked);
+  eng::SceneManager::Register(ScenesLoader::Lobby, [](eng::Scene& scene) {
+    buildChecked(scene);
+    BuildLobbyWorld();
+  });
   eng::SceneManager::Register(ScenesLoader::ResetScene,
                               [](eng::Scene&) { GameObject::Create("ResetProcess")->AddComponent<ResetProcess>(); });
   // The match scenes ("Level1", "Level2", "World1_Arena0", "World1_Arena1", "Arena_A".."Arena_F")

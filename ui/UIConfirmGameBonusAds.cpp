@@ -81,8 +81,8 @@ void UIConfirmGameBonusAds::Update() {
 
 void UIConfirmGameBonusAds::BindMatchHooks() {
   const eng::Ref<UIConfirmGameBonusAds> self(this);
-  hooks_.Fill(MatchUI::ShowIslandBonus, [self](std::function<void()> grant, std::function<void()> dismiss,
-                                               MatchUI::IslandBonusType popupType) {
+  hooks_.Fill(MatchUI::ShowGameBonusAds, [self](std::function<void()> grant, std::function<void()> dismiss,
+                                               MatchUI::GameBonusType popupType) {
     if (self) self->Show(std::move(grant), std::move(dismiss), popupType);
   });
 }

@@ -19,7 +19,7 @@ namespace Kelvane {
 
 class UIConfirmGameBonusAds : public UIBase {
  public:
-  using PopupType = MatchUI::IslandBonusType;
+  using PopupType = MatchUI::GameBonusType;
   using Action = std::function<void()>;
   static constexpr int kTypes = 4;
 

@@ -85,13 +85,17 @@ void UILeaderboards::Awake() {
                                                             {maxKillsBtn.get(), LeaderboardType::MaxKills},
                                                             {scoreBtn.get(), LeaderboardType::Score},
                                                             {playerLevelBtn.get(), LeaderboardType::PlayerLevel}};
-  for (auto [b, t] : types)
-    if (b) b->onClick.Add([self, t] { if (self) self->SelectType(t); }, this);
+  for (const auto& entry : types) {
+    const LeaderboardType t = entry.second;
+    if (entry.first) entry.first->onClick.Add([self, t] { if (self) self->SelectType(t); }, this);
+  }
   const std::pair<eng::Button*, LeaderboardTime> times[] = {{dailyBtn.get(), LeaderboardTime::Daily},
                                                             {weeklyBtn.get(), LeaderboardTime::Weekly},
                                                             {totalBtn.get(), LeaderboardTime::Total}};
-  for (auto [b, t] : times)
-    if (b) b->onClick.Add([self, t] { if (self) self->SelectTime(t); }, this);
+  for (const auto& entry : times) {
+    const LeaderboardTime t = entry.second;
+    if (entry.first) entry.first->onClick.Add([self, t] { if (self) self->SelectTime(t); }, this);
+  }
   UIBase::Awake();
 }
 

@@ -6,13 +6,17 @@
 namespace Kelvane {
 
 void UILevelProgressEffect::Emit(int number, eng::Vector3 worldPosition) {
+  if (!particles || !rt || !containerRt || number <= 0) return;
   eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const eng::Vector3 screen = cam->WorldToScreenPoint(worldPosition);
+  if (screen.z <= 0) return;
   const float screenWidth = eng::Input::screenSize().x;
-  if (!cam || !emitterRt || !containerRt || screenWidth <= 0 || number <= 0) return;
-  const eng::Vector3 s = cam->WorldToScreenPoint(worldPosition);
+  if (screenWidth <= 0) return;
+  // Screen pixels to the container's interface units.
   const float k = containerRt->width() / screenWidth;
-  emitterRt->SetAnchoredPosition({s.x * k, s.y * k});
-  if (particles) particles->Emit(number);
+  rt->SetAnchoredPosition({screen.x * k, screen.y * k});
+  particles->Emit(number);
 }
 
 }  // namespace Kelvane

@@ -1,7 +1,8 @@
 #pragma once
-// The experience sparks of a match: a burst of particles at the screen place of a world point
-// (the local player's kill credit, its gem pickups). It lies over the whole screen and takes no
-// taps.
+// The experience burst of a match: particles fly from the screen place of a world point (a kill
+// credit, a gem picked up) while the match HUD is up. The screen stays open for the whole run
+// and takes no taps; the match calls Emit on the registry's levelProgressEffect.
+#include "platform/math/Vector.h"
 #include "platform/ui/Particles.h"
 #include "ui/UIBase.h"
 
@@ -9,12 +10,12 @@ namespace Kelvane {
 
 class UILevelProgressEffect : public UIBase {
  public:
-  // ---- set when the widget tree is built ----
   eng::Ref<eng::UiParticles> particles;
-  eng::Ref<eng::RectTransform> emitterRt;    // the emitter's rectangle (anchored bottom-left)
-  eng::Ref<eng::RectTransform> containerRt;  // the container's rectangle (the screen)
+  eng::Ref<eng::RectTransform> rt;           // the emitter, anchored at the container's bottom left
+  eng::Ref<eng::RectTransform> containerRt;  // the area the emitter moves in
 
-  // `number` particles from the screen place of `worldPosition` (by the main camera).
+  // `number` particles at the screen place of `worldPosition` seen by the main camera (nothing
+  // without a camera or when the point lies behind it).
   void Emit(int number, eng::Vector3 worldPosition);
 };
 

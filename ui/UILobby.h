@@ -1,9 +1,113 @@
 #pragma once
-// The lobby hub (its behaviour comes with the lobby).
+// The lobby hub (UIState::Lobby): the screen a player comes back to between matches. It leads
+// into every other lobby screen, marks the buttons whose screens hold something to collect,
+// guides new players with hands and a darkening overlay, raises the first-show offers and the
+// daily bonus, gates the level-gift entry and starts matches for every other screen
+// (StartTheGame).
+//
+// Screens of other areas are reached through the hooks below; an empty hook does nothing (a
+// query answers false), so the lobby works before those screens exist.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Widgets.h"
 #include "ui/UIBase.h"
 
 namespace Kelvane {
 
-class UILobby : public UIBase {};
+enum class PlayerDataField : int;
+
+class UILobby : public UIBase {
+ public:
+  // ---- hooks to the screens of other areas ----
+  // The offers row on the right panel (OffersContainer): its start-up step, the first-show
+  // offer (true when it opened a popup) and the starter-pack button's offer.
+  static inline std::function<void()> OffersInit;
+  static inline std::function<bool()> OffersTriggerFirstShow;
+  static inline std::function<void()> OffersTriggerFirstShowOne;
+  // The daily bonus (UIDailyBonus): its throttled opening, the button's opening and whether
+  // something is there to take.
+  static inline std::function<void()> DailyBonusTrigger;
+  static inline std::function<void()> DailyBonusTriggerBtnShow;
+  static inline std::function<bool()> DailyBonusShowRedPoint;
+  // The trophy road (UITrophyRoad::HasNotTakenRewards).
+  static inline std::function<bool()> TrophyRoadHasNotTakenRewards;
+
+  // Preferences: how often the missions hand was shown; the level-gift stages taken (written
+  // by the level gifts); a starter-pack flag that is read and decides nothing.
+  static constexpr const char* kMissionHandKey = "MissionHandShowTimes";
+  static constexpr const char* kLevelGiftKey = "levelNum";
+  static constexpr const char* kNewComerKey = "newComerPackage";
+  // The missions hand is shown on at most this many lobby shows over the installation's life.
+  static constexpr int kMissionHandShows = 5;
+  // Seconds from a start request to Core::StartGame.
+  static constexpr float kStartDelay = 0.2f;
+
+  // ---- buttons ----
+  eng::Ref<eng::Button> btnPlay, btnLeaderboards, btnQuests, btnShop, btnChangeHero, btnTrophy, dailyReward,
+      newComer, equipBtn, offerwallBtn, oppo;
+  // ---- attention marks ----
+  eng::Ref<eng::Image> attentionQuests;  // on the quests button
+  eng::Ref<eng::GameObject> trophyAttention, dailyAttention, shopAlert;
+  // ---- right panel (the places of other areas' buttons) ----
+  eng::Ref<eng::GameObject> facebookShareSkin, instagramBtn, freeMoneyAds, offersContainer, minerBtn;
+  // ---- tutorial ----
+  eng::Ref<eng::GameObject> tutorialOverlay, shopTutorialHand, equipTutorialHand, missionsTutorialHand;
+  // ---- level gifts ----
+  eng::Ref<eng::GameObject> LevelPanel, LevelIcon;
+  // Ascending shown levels: the bounds of the level windows of the five gift stages.
+  std::vector<int> levelNum{3, 6, 9, 12, 15};
+  eng::Ref<eng::Text> achsProgressField;
+  // The online flag of the last start request.
+  bool lastIsOnline = true;
+
+  void Init() override;
+  void Show() override;
+
+  // Starts a match: 0.2 s later Core::StartGame(isOnline), and the play button is usable again.
+  // Unless `silent`, the play sound. A call while a start is pending is ignored.
+  void StartTheGame(bool isOnline, bool silent);
+  void StartTheGame() { StartTheGame(lastIsOnline, false); }
+  void StartTheGameSilent() { StartTheGame(lastIsOnline, true); }
+  bool startPending() const { return startPending_; }
+
+  // The level-gift entry: shown only inside the window of the stage the player is at.
+  void CanShowLevelBtn();
+  // Darkens everything but the shop (equip) button and shows its hand.
+  void SetTutorialOverlayShop();
+  void SetTutorialOverlayEquip();
+
+  // ---- handlers a layout may bind ----
+  void onClickInfo();
+  void onClickSwitchMode();
+  void onClickBank();
+  void onClickSettings();
+  void onClickPlayer();
+  void onClickWeapons();
+  void onClickSkins();
+  void onClickAchs() {}
+  void OpenQuests();
+  void SetShopHandActive(bool active);
+  void SetMissionsHandActive(bool active);
+  void SetAchisProgress(int complete, int total);
+  void ClosenewComerPackageIcon();
+  // True for 29 August to 3 September 2019 (both included), by the date of `utcTicks`.
+  static bool checkStarterpackBugDate(int64_t utcTicks);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void onPlayerChanged(PlayerDataField field);
+  void putAboveOverlay(eng::GameObject* button, eng::GameObject* hand);
+  bool bound_ = false;
+  bool subscribed_ = false;
+  bool startPending_ = false;
+};
 
 }  // namespace Kelvane

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/engine/Log.h"
+
 namespace eng {
 
 namespace {
@@ -23,7 +25,8 @@ void SetErr(std::string* err, const std::string& what) {
 }
 
 std::string ErrnoText(const char* what, const std::string& path) {
-  return std::string(what) + " " + path + ": " + std::strerror(errno);
+  const int saved = errno;
+  return std::string(what) + " " + PrintableForLog(path) + ": " + std::strerror(saved);
 }
 
 std::string ParentDir(const std::string& path) {
@@ -55,7 +58,16 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   }
   std::lock_guard<std::mutex> lock(WriteMutex());
   const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Created new, never through a link someone planted under that name (which would make the
+  // write land in the link's target), readable by this user only.
+  constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kCreate, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // A leftover of an earlier write of this process id (or a planted link): remove the name
+    // itself (unlink never follows a link) and create the file afresh.
+    ::unlink(tmp.c_str());
+    fd = ::open(tmp.c_str(), kCreate, 0600);
+  }
   if (fd < 0) {
     SetErr(err, ErrnoText("cannot create", tmp));
     return false;
@@ -95,7 +107,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 }
 
 std::optional<std::string> ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking so that a FIFO or a device under that name is refused at once instead of
+  // waiting for a writer (regular files ignore the flag).
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file reads and crash-safe writes for everything the game stores in its data directory.
 //
-// WriteFileAtomic writes the new bytes to "<path>.tmp-<pid>" in the same folder, flushes them to
+// WriteFileAtomic writes the new bytes to "<path>.tmp-<pid>" in the same folder (created
+// exclusively, never through a symbolic link, mode 0600), flushes them to
 // disk (fsync), then renames the temporary file over `path`. A reader therefore sees either the
 // old content or the new content, never a half-written file; on any failure the old file is left
 // as it was and the temporary file is removed. Writes are serialised inside the process, so two
@@ -20,7 +21,8 @@ namespace eng {
 // written; the previous content of `path` is then untouched.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* err = nullptr);
 
-// The whole content of a regular file, or nullopt when it is missing or cannot be read.
+// The whole content of a regular file, or nullopt when it is missing, cannot be read or is not
+// a regular file (a folder, a FIFO, a device: refused without blocking).
 std::optional<std::string> ReadFile(const std::string& path);
 
 // Renames `path` aside; returns false when it does not exist or could not be moved.

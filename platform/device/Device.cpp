@@ -63,7 +63,7 @@ std::string StripTrailingSlashes(std::string p) {
 void EnsureDir(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) Log::Error("Cannot create the data directory " + dir + ": " + ec.message());
+  if (ec) Log::Error("Cannot create the data directory " + PrintableForLog(dir) + ": " + ec.message());
 }
 
 
@@ -239,9 +239,9 @@ std::string Device::DeviceId() {
     }
     std::string moved;
     if (SetAside(path, &moved))
-      Log::Warning("The device id file was malformed and was moved to " + moved);
+      Log::Warning("The device id file was malformed and was moved to " + PrintableForLog(moved));
     else
-      Log::Error("The device id file is malformed and could not be moved aside: " + path);
+      Log::Error("The device id file is malformed and could not be moved aside: " + PrintableForLog(path));
   }
   s.deviceId = NewDeviceId();
   std::string err;

@@ -117,6 +117,7 @@ void Engine::RunScenePhase() {
         Log::Error("Exception while building scene '" + load.name + "': " + ex.what());
       }
       buildingScene = nullptr;
+      scope.End();  // a fatal error in a wake hook stops the frame here
     }
     load.op->Complete(true);
   }
@@ -166,6 +167,7 @@ GameObject* Templates::Instantiate(const std::string& name, Vector3 position, Qu
       go->transform()->SetPosition(position);
       go->transform()->SetRotation(rotation);
     }
+    scope.End();
   }
   return go->alive() ? go : nullptr;
 }
@@ -177,6 +179,22 @@ ConstructionScope::ConstructionScope() {
 }
 
 ConstructionScope::~ConstructionScope() {
+  if (ended_) return;
+  try {
+    End();
+  } catch (const FatalError& fatal) {
+    if (Engine* e = Engine::Current()) {
+      e->pendingWake.clear();
+      e->StopWithFatal(fatal.what());
+    }
+  } catch (const std::exception& ex) {
+    Log::Error(std::string("Exception while waking new objects: ") + ex.what());
+  }
+}
+
+void ConstructionScope::End() {
+  if (ended_) return;
+  ended_ = true;
   Engine* e = Engine::Current();
   if (!e) return;
   if (--e->constructionDepth > 0) return;

@@ -96,12 +96,19 @@ class Templates {
 
 // Runs `build` with wakes deferred: objects created inside are woken (parent-first) when the
 // outermost scope ends. Used by Instantiate and scene building.
+// End() wakes them and lets a FatalError raised by a wake hook pass to the caller (the engine
+// then stops in order). A scope left without End() (an exception on the way) still wakes what
+// was made, but a FatalError there cannot be thrown out of a destructor: it stops the engine.
 class ConstructionScope {
  public:
   ConstructionScope();
   ~ConstructionScope();
+  void End();
   ConstructionScope(const ConstructionScope&) = delete;
   ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+ private:
+  bool ended_ = false;
 };
 
 }  // namespace eng

@@ -81,6 +81,14 @@ void PrefsStore::CloseDb() {
 }
 
 void PrefsStore::Close() {
+  if (db_ && !queue_.empty()) {
+    sqlite3_busy_timeout(db_, kCloseWaitMs);
+    const size_t queued = queue_.size();
+    if (!FlushQueue())
+      Log::Error("Preferences: " + std::to_string(queued) + " changes could not be written: the file " +
+                 PrintableForLog(path_) + " stays locked by another process");
+  }
+  queue_.clear();
   CloseDb();
   path_.clear();
   cache_.clear();
@@ -180,7 +188,7 @@ bool PrefsStore::OpenFile(const std::string& path, std::string* error) {
     CloseDb();
     return false;
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);  // opening may wait longer than a write
   // Everything is read and checked before anything is written, so a file that turns out not to
   // be ours is left byte for byte as it was.
   bool hasTable = false;
@@ -197,6 +205,8 @@ bool PrefsStore::OpenFile(const std::string& path, std::string* error) {
     cache_.clear();
     return false;
   }
+  sqlite3_busy_timeout(db_, kWriteWaitMs);
+  queue_.clear();
   path_ = path;
   return true;
 }
@@ -210,19 +220,19 @@ bool PrefsStore::Open(const std::string& path) {
   const bool damaged = code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM;
   if (damaged && PathExists(path)) {
     if (auto moved = MoveAside(path)) {
-      Log::Error("Preferences file " + path + " could not be read (" + error + "); it was moved to " +
-                 *moved + " and a new one is created");
+      Log::Error("Preferences file " + PrintableForLog(path) + " could not be read (" + error + "); it was moved to " +
+                 PrintableForLog(*moved) + " and a new one is created");
       std::string again;
       if (OpenFile(path, &again)) return true;
       error = again;
     } else {
-      Log::Error("Preferences file " + path + " could not be read (" + error +
+      Log::Error("Preferences file " + PrintableForLog(path) + " could not be read (" + error +
                  ") nor moved aside; it is left as it is");
       Close();
       return false;
     }
   }
-  Log::Error("Preferences could not be opened at " + path + " (" + error +
+  Log::Error("Preferences could not be opened at " + PrintableForLog(path) + " (" + error +
              "); they are kept in memory only");
   Close();
   return false;
@@ -233,33 +243,95 @@ const PrefValue* PrefsStore::Find(std::string_view key) const {
   return it == cache_.end() ? nullptr : &it->second;
 }
 
-bool PrefsStore::Step(sqlite3_stmt* stmt, std::string_view key, const char* what) {
-  int rc = sqlite3_step(stmt);
+namespace {
+bool Locked(int code) {
+  code &= 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+}  // namespace
+
+bool PrefsStore::BindAndStep(const Change& c, int* code) {
+  sqlite3_stmt* stmt = nullptr;
+  if (c.kind == Change::DeleteEverything) {
+    *code = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
+    return *code == SQLITE_OK;
+  }
+  if (c.kind == Change::DeleteKey) {
+    stmt = deleteStmt_;
+    sqlite3_bind_text(stmt, 1, TextData(c.key), static_cast<int>(c.key.size()), SQLITE_TRANSIENT);
+  } else {
+    stmt = setStmt_;
+    sqlite3_bind_text(stmt, 1, TextData(c.key), static_cast<int>(c.key.size()), SQLITE_TRANSIENT);
+    if (auto* i = std::get_if<std::int32_t>(&c.value)) {
+      sqlite3_bind_int(stmt, 2, kTypeInt);
+      sqlite3_bind_int(stmt, 3, *i);
+    } else if (auto* f = std::get_if<float>(&c.value)) {
+      sqlite3_bind_int(stmt, 2, kTypeFloat);
+      sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+    } else {
+      const std::string& text = std::get<std::string>(c.value);
+      sqlite3_bind_int(stmt, 2, kTypeString);
+      sqlite3_bind_text(stmt, 3, TextData(text), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+  }
+  *code = sqlite3_step(stmt);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (rc == SQLITE_DONE) return true;
-  Log::Error(std::string("Preferences: could not ") + what + " \"" + std::string(key) +
+  return *code == SQLITE_DONE;
+}
+
+void PrefsStore::Queue(Change change) {
+  // Only the newest change of a key matters; a deletion of everything supersedes the rest.
+  if (change.kind == Change::DeleteEverything) queue_.clear();
+  else std::erase_if(queue_, [&](const Change& q) { return q.kind != Change::DeleteEverything && q.key == change.key; });
+  queue_.push_back(std::move(change));
+}
+
+bool PrefsStore::FlushQueue() {
+  if (queue_.empty()) return true;
+  int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  bool ok = code == SQLITE_OK;
+  for (size_t i = 0; ok && i < queue_.size(); ++i) ok = BindAndStep(queue_[i], &code);
+  if (ok) {
+    code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    ok = code == SQLITE_OK;
+  }
+  if (!ok) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryAfterMs);
+    if (!Locked(code)) Log::Error(std::string("Preferences: could not write kept changes: ") + sqlite3_errstr(code));
+    return false;
+  }
+  Log::Info("Preferences: the file is free again; " + std::to_string(queue_.size()) + " kept changes were written");
+  queue_.clear();
+  return true;
+}
+
+bool PrefsStore::Write(Change change) {
+  if (!queue_.empty()) {
+    // The file was locked a moment ago: join the queue and try again only now and then, so
+    // that a lock held elsewhere costs the caller at most one short wait a second.
+    Queue(std::move(change));
+    if (std::chrono::steady_clock::now() < retryAt_) return false;
+    return FlushQueue();
+  }
+  int code = SQLITE_OK;
+  if (BindAndStep(change, &code)) return true;
+  if (Locked(code)) {
+    Log::Warning("Preferences: the file " + PrintableForLog(path_) +
+                 " is locked by another process; changes are kept and written once it is free");
+    retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRetryAfterMs);
+    Queue(std::move(change));
+    return false;
+  }
+  Log::Error(std::string("Preferences: could not write \"") + PrintableForLog(change.key) +
              "\": " + sqlite3_errmsg(db_));
   return false;
 }
 
 bool PrefsStore::Set(std::string_view key, PrefValue value) {
   bool written = true;
-  if (db_) {
-    sqlite3_bind_text(setStmt_, 1, TextData(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (auto* i = std::get_if<std::int32_t>(&value)) {
-      sqlite3_bind_int(setStmt_, 2, kTypeInt);
-      sqlite3_bind_int(setStmt_, 3, *i);
-    } else if (auto* f = std::get_if<float>(&value)) {
-      sqlite3_bind_int(setStmt_, 2, kTypeFloat);
-      sqlite3_bind_double(setStmt_, 3, static_cast<double>(*f));
-    } else {
-      const std::string& s = std::get<std::string>(value);
-      sqlite3_bind_int(setStmt_, 2, kTypeString);
-      sqlite3_bind_text(setStmt_, 3, TextData(s), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    written = Step(setStmt_, key, "write");
-  }
+  if (db_) written = Write(Change{Change::SetValue, std::string(key), value});
   auto it = cache_.find(key);
   if (it != cache_.end()) it->second = std::move(value);
   else cache_.emplace(std::string(key), std::move(value));
@@ -268,10 +340,7 @@ bool PrefsStore::Set(std::string_view key, PrefValue value) {
 
 bool PrefsStore::Delete(std::string_view key) {
   bool written = true;
-  if (db_) {
-    sqlite3_bind_text(deleteStmt_, 1, TextData(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    written = Step(deleteStmt_, key, "delete");
-  }
+  if (db_) written = Write(Change{Change::DeleteKey, std::string(key), PrefValue{}});
   auto it = cache_.find(key);
   if (it != cache_.end()) cache_.erase(it);
   return written;
@@ -279,11 +348,7 @@ bool PrefsStore::Delete(std::string_view key) {
 
 bool PrefsStore::DeleteAll() {
   bool written = true;
-  if (db_) {
-    std::string error;
-    written = Exec("DELETE FROM prefs", &error);
-    if (!written) Log::Error("Preferences: could not delete all keys: " + error);
-  }
+  if (db_) written = Write(Change{Change::DeleteEverything, std::string(), PrefValue{}});
   cache_.clear();
   return written;
 }

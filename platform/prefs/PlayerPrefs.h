@@ -9,9 +9,16 @@
 // synchronous=NORMAL), so a value that was set survives the process being killed right after.
 // Reads come from an in-memory copy loaded when the store opens.
 //
+// A file locked by another process never stalls the caller for long: a write waits at most
+// kWriteWaitMs for the lock; when it is still taken, the change is kept in memory and queued,
+// later changes join the queue without touching the file, and the queue is written in one
+// transaction at the first change after kRetryAfterMs (and at Close, which waits up to
+// kCloseWaitMs). Reads always see the newest values.
+//
 // A file that cannot be opened or read as a preferences database is never written over: it is
 // renamed to "prefs.sqlite.corrupt-<n>" (with its -wal/-shm companions), an error line is logged
 // and a fresh file is created in its place.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -52,6 +59,12 @@ class PrefsStore {
   bool Set(std::string_view key, PrefValue value);
   bool Delete(std::string_view key);
   bool DeleteAll();
+  // Changes kept in memory while the file was locked (0 when everything is on disk).
+  size_t QueuedChanges() const { return queue_.size(); }
+
+  static constexpr int kWriteWaitMs = 50;
+  static constexpr int kRetryAfterMs = 1000;
+  static constexpr int kCloseWaitMs = 1000;
   std::vector<std::string> Keys() const;
   size_t Size() const { return cache_.size(); }
 
@@ -62,8 +75,18 @@ class PrefsStore {
   bool CheckFile(std::string* error);
   bool HasPrefsTable(bool* has, std::string* error);
   bool LoadAll(std::string* error);
-  bool Step(sqlite3_stmt* stmt, std::string_view key, const char* what);
   void CloseDb();
+  // One change as the file receives it.
+  struct Change {
+    enum Kind { SetValue, DeleteKey, DeleteEverything } kind;
+    std::string key;
+    PrefValue value;
+  };
+  bool BindAndStep(const Change& c, int* code);
+  // Writes a change now, or queues it while the file is locked (see above).
+  bool Write(Change change);
+  bool FlushQueue();
+  void Queue(Change change);
 
   struct KeyHash {
     using is_transparent = void;
@@ -73,6 +96,8 @@ class PrefsStore {
   sqlite3_stmt* setStmt_ = nullptr;
   sqlite3_stmt* deleteStmt_ = nullptr;
   int lastCode_ = 0;  // SQLite result code of the last failure while opening
+  std::vector<Change> queue_;  // changes not yet on disk, in order
+  std::chrono::steady_clock::time_point retryAt_{};
   std::string path_;
   std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>> cache_;
 };

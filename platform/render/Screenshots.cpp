@@ -1,5 +1,6 @@
 #include "platform/render/Screenshots.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,7 +108,12 @@ void Screenshots::Install(const ScreenshotOptions& opts) {
       }
     }
     if (st.opts.everySeconds > 0 && Time::time() + 1e-6 >= st.nextAt) {
-      while (st.nextAt <= Time::time() + 1e-6) st.nextAt += st.opts.everySeconds;
+      // At most one picture a frame: the next time moves past now in one step (a period too
+      // small to move it at all would otherwise loop for ever).
+      const double now = Time::time() + 1e-6;
+      st.nextAt += (std::floor((now - st.nextAt) / st.opts.everySeconds) + 1) * st.opts.everySeconds;
+      if (!(st.nextAt > now)) st.nextAt = now + st.opts.everySeconds;
+      if (!(st.nextAt > now)) st.nextAt = std::nextafter(now, INFINITY);
       std::string path = Numbered(st.opts.everyDir, "shot_", ++st.counter);
       if (SaveScreenshot(path)) ++st.taken;
     }

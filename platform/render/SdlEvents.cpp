@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Widgets.h"
 
@@ -27,6 +28,9 @@ KeyCode mapKey(SDL_Keycode k) {
     default: return KeyCode::None;
   }
 }
+void sendPause(bool paused) {
+  if (Engine* engine = Engine::Current()) engine->SendApplicationPause(paused);
+}
 }  // namespace
 
 bool PumpWindowEvents(int windowHeight) {
@@ -44,6 +48,13 @@ bool PumpWindowEvents(int windowHeight) {
         break;
       }
       case SDL_TEXTINPUT: InputField::FeedText(e.text.text); break;
+      // Minimised or sent to the background: the game is paused (it saves what is pending).
+      case SDL_APP_WILLENTERBACKGROUND: sendPause(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: sendPause(false); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) sendPause(true);
+        else if (e.window.event == SDL_WINDOWEVENT_RESTORED) sendPause(false);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches come as finger events

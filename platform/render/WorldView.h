@@ -12,6 +12,7 @@
 // interface's own render hook. Hooks of a phase run in the order added, so when the interface
 // is already installed it is installed again after the world view's hook (its hooks move to
 // the end of their phases). Install() also hands the screenshot pictures a world drawer.
+#include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -55,6 +56,11 @@ class WorldSprite : public Component {
   // Disc: drawn with the other batched discs in one call, as a round disc on the screen with
   // its darker rim (no facing or weapon mark). For many small things: gems, pickups.
   bool batched = false;
+  // The picture this look stands for (a name of the sprite table, e.g. "Hero_Ninja"; empty:
+  // none) and how far that picture is turned, degrees clockwise on the screen (a spinning
+  // thrown weapon). The shape above is what is drawn until pictures are drawn in the world.
+  std::string sprite;
+  float spriteAngle = 0;
 
   // The world box of what is drawn (for visibility tests such as "is the model on screen").
   Bounds bounds() const;

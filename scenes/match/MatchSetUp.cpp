@@ -1,11 +1,14 @@
 #include "match/BattleRoyaleRing.h"
+#include "match/BloodEffect.h"
 #include "match/BotsManager.h"
 #include "match/GameCore.h"
 #include "match/GameStates.h"
+#include "match/MatchCamera.h"
 #include "match/MatchPieces.h"
 #include "match/PUNConnection.h"
 #include "platform/engine/Log.h"
 #include "platform/math/Color.h"
+#include "platform/physics/Layers.h"
 #include "scenes/arena/ArenaLayout.h"
 #include "scenes/arena/ArenaScenes.h"
 #include "scenes/match/MatchScene.h"
@@ -44,6 +47,7 @@ void SetUpMatchScene(const ArenaLayout& layout) {
     tp->SetType(PlayerTeleportPoint::IslandType::Start);
   }
   if (GameObject* g = GameObject::Find("Island/NextArenaTeleport")) g->AddComponent<NextArenaTeleport>();
+  SetUpMatchPickups(layout);
   if (GameObject* g = GameObject::Find("Floor")) {
     auto* look = g->AddComponent<MapColor>();
     const eng::Color floor = eng::Color::FromHex(layout.colors.floor).value_or(eng::Color::gray());
@@ -51,6 +55,10 @@ void SetUpMatchScene(const ArenaLayout& layout) {
     look->Apply();
   }
   if (GameObject* g = GameObject::Find("BloodEffect")) g->AddComponent<BloodEffect>();
+  // The camera follows the local player; its default size is the one the arena gave it.
+  if (GameObject* g = GameObject::Find("CameraRig")) g->AddComponent<CharCamera>();
+  // Thrown weapons meet walls and characters only: traps, zones and pickups never report them.
+  for (const char* other : {"Trap", "Zone", "Pickup"}) eng::Layers::SetCollision("Bullet", other, false);
   GameObject::Create("OfflineMode")->AddComponent<OfflineModeMarker>();
   GameObject* match = GameObject::Find("GameCore");
   if (!match) {

@@ -4,6 +4,8 @@
 #include "match/CharSkin.h"
 #include "match/CharWeapon.h"
 #include "match/Character.h"
+#include "match/CharacterRotatingWeapon.h"
+#include "match/MatchPieces.h"
 #include "match/PlayerInput.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/Scene.h"
@@ -20,6 +22,11 @@ using eng::Color;
 using eng::GameObject;
 using eng::WorldSprite;
 
+int LayerOf(const char* name) {
+  const int layer = eng::Layers::NameToLayer(name);
+  return layer < 0 ? 0 : layer;
+}
+
 WorldSprite* Look(GameObject& g, WorldSprite::Shape shape, Color color, int order, float radius) {
   auto* s = g.AddComponent<WorldSprite>();
   s->shape = shape;
@@ -32,7 +39,9 @@ WorldSprite* Look(GameObject& g, WorldSprite::Shape shape, Color color, int orde
 
 // A fighter: a planar body on the "Player" layer (kinematic and without its collider until the
 // first spawn, so nothing meets a character that is not in play yet), its input, its weapon, its
-// look, the audio listener and the character.
+// skin (the model comes from the skin's pool), a ring on the ground that tells the player (blue)
+// from the bots (red), the camera's target point, the two footprint systems, the audio listener
+// and the character.
 template <typename Input>
 void Fighter(GameObject& g, Color color) {
   const int layer = eng::Layers::NameToLayer("Player");
@@ -46,11 +55,20 @@ void Fighter(GameObject& g, Color color) {
   collider->SetEnabled(false);
   g.AddComponent<Input>();
   g.AddComponent<CharWeapon>();
-  WorldSprite* s = Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderBody, 0.45f);
-  s->facingMark = true;
-  s->weaponMark = true;
+  WorldSprite* ring = Look(g, WorldSprite::Shape::Ring, color, WorldSprite::kOrderRing + 1, 0.6f);
+  ring->lineWidth = 0.09f;
   g.AddComponent<CharSkin>();
   g.AddComponent<eng::AudioListenerComponent>();
+  GameObject::Create("CameraTarget", g.transform())->transform()->SetLocalPosition({0, 1, 0});
+  for (const char* foot : {Character::kStepLeftName, Character::kStepRightName}) {
+    auto* prints = GameObject::Create(foot, g.transform())->AddComponent<eng::ParticleSystem>();
+    prints->burstCount = 0;
+    prints->startSpeed = 0;
+    prints->startSpeedSpread = 0;
+    prints->startLifetime = 0.8f;
+    prints->endSizeFactor = 1;
+    prints->startColor = {0.1f, 0.08f, 0.05f, 0.22f};
+  }
   g.AddComponent<Character>();
 }
 
@@ -74,49 +92,56 @@ std::vector<Entry> Entries() {
   out.push_back({"Player", [](GameObject& g) { Fighter<PlayerController>(g, {0.2f, 0.55f, 0.95f, 1}); }});
   out.push_back({"CharacterBot", [](GameObject& g) { Fighter<BotController>(g, {0.9f, 0.3f, 0.3f, 1}); }});
 
-  // Skin models, one colour each.
-  const std::pair<const char*, Color> heroes[] = {
-      {"Hero_Rookie", {0.35f, 0.6f, 0.95f, 1}},  {"Hero_Knight", {0.75f, 0.75f, 0.8f, 1}},
-      {"Hero_Mascot", {0.98f, 0.75f, 0.2f, 1}},  {"Hero_Ninja", {0.2f, 0.2f, 0.25f, 1}},
-      {"Hero_Phoenix", {0.95f, 0.4f, 0.15f, 1}}, {"Hero_Pirate", {0.55f, 0.3f, 0.15f, 1}},
-      {"Hero_Ranger", {0.3f, 0.6f, 0.3f, 1}},    {"Hero_Samurai", {0.8f, 0.15f, 0.2f, 1}},
-      {"Hero_Scout", {0.55f, 0.7f, 0.35f, 1}},   {"Hero_SnowQueen", {0.7f, 0.9f, 1.0f, 1}},
-      {"Hero_Socialite", {0.95f, 0.5f, 0.75f, 1}}, {"Hero_Titan", {0.45f, 0.45f, 0.55f, 1}},
-      {"Hero_Trainee", {0.9f, 0.85f, 0.6f, 1}},  {"Hero_Viking", {0.65f, 0.45f, 0.25f, 1}},
-      {"Hero_Wizard", {0.5f, 0.3f, 0.85f, 1}}};
-  for (const auto& [name, color] : heroes)
-    out.push_back({name, [color = color](GameObject& g) { Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderBody, 0.45f); }});
-
-  // Weapons: the model in the hand and the thrown one.
-  const char* weapons[] = {"Boomerang", "CandyCane", "Cleaver", "DragonAxe", "Hatchet", "Kunai",
-                           "Shuriken",  "Sickle",    "StarBlade", "Tomahawk", "Trident", "WarHammer"};
+  // Skin and weapon models, thrown weapons, weapon level effects and explosions.
+  std::vector<std::pair<std::string, eng::Templates::Builder>> looks;
+  AddFighterLooks(looks);
+  for (auto& [name, build] : looks) out.push_back({name, std::move(build)});
   const Color steel{0.85f, 0.85f, 0.9f, 1};
-  for (const char* w : weapons) {
-    out.push_back({std::string("Weapon_") + w,
-                   [steel](GameObject& g) { Look(g, WorldSprite::Shape::Box, steel, WorldSprite::kOrderBody, 0.12f); }});
-    out.push_back({std::string("Bullet_") + w, [steel](GameObject& g) {
-                     Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.18f);
-                     auto* trail = g.AddComponent<eng::TrailRenderer>();
-                     trail->startColor = {1, 1, 1, 0.6f};
-                   }});
-  }
 
-  // Pickups.
-  out.push_back({"ExpGem_Small", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.3f, 0.9f, 0.6f, 1}, WorldSprite::kOrderGround, 0.12f); }});
-  out.push_back({"ExpGem_Big", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.3f, 0.75f, 1.0f, 1}, WorldSprite::kOrderGround, 0.2f); }});
-  out.push_back({"HealthItem", [](GameObject& g) { Look(g, WorldSprite::Shape::Disc, {0.95f, 0.25f, 0.35f, 1}, WorldSprite::kOrderGround, 0.25f); }});
-  out.push_back({"RotatingWeapon", [steel](GameObject& g) { Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.15f); }});
+  // Pickups. Gems are many small batched discs on the ground (no collider: characters take them
+  // by their grid cell).
+  const std::pair<const char*, Color> gems[] = {{"ExpGem_Small", {0.3f, 0.9f, 0.6f, 1}}, {"ExpGem_Big", {0.3f, 0.75f, 1.0f, 1}}};
+  for (const auto& [name, color] : gems)
+    out.push_back({name, [name = std::string(name), color = color](GameObject& g) {
+                     WorldSprite* s = Look(g, WorldSprite::Shape::Disc, color, WorldSprite::kOrderGround, 0.12f);
+                     s->batched = true;
+                     s->sprite = name;
+                   }});
+  // A health item: a small dynamic body that characters bump into (and so take), its look on a
+  // child (hidden once taken) and its pickup sparkle.
+  out.push_back({"HealthItem", [](GameObject& g) {
+                   g.SetLayer(LayerOf("Pickup"));
+                   g.SetTag("HealthItem");
+                   auto* body = g.AddComponent<eng::Rigidbody>();
+                   body->SetFreezeRotation(true);
+                   g.AddComponent<eng::CircleCollider>()->SetRadius(0.25f);
+                   GameObject* look = GameObject::Create("Graphics", g.transform());
+                   Look(*look, WorldSprite::Shape::Disc, {0.95f, 0.25f, 0.35f, 1}, WorldSprite::kOrderBody, 0.25f)->sprite =
+                       "HealthItem";
+                   auto* sparkle = GameObject::Create("Particles", g.transform())->AddComponent<eng::ParticleSystem>();
+                   sparkle->startColor = {1.0f, 0.45f, 0.55f, 1};
+                   sparkle->burstCount = 10;
+                   sparkle->startSpeed = 1.5f;
+                   sparkle->upwardSpeed = 1.0f;
+                   g.AddComponent<HealthItem>();
+                 }});
+  // An orbiting weapon: a kinematic body on the thrown weapons' layer with a trigger, so it meets
+  // the characters' bodies only (no wall, zone or thrown weapon).
+  out.push_back({"RotatingWeapon", [steel](GameObject& g) {
+                   g.SetLayer(LayerOf("Bullet"));
+                   g.SetTag(CharacterRotatingWeapon::kTag);
+                   g.AddComponent<eng::Rigidbody>()->SetKinematic(true);
+                   auto* trigger = g.AddComponent<eng::CircleCollider>();
+                   trigger->SetRadius(0.25f);
+                   trigger->SetTrigger(true);
+                   Look(g, WorldSprite::Shape::Disc, steel, WorldSprite::kOrderAir, 0.15f)->sprite = "RotatingWeapon";
+                 }});
 
   // Effects.
   out.push_back({"GemPickUpFX", [](GameObject& g) { Burst(g, {0.4f, 1.0f, 0.7f, 1}, 6, 1.5f); }});
   out.push_back({"QuadPowerUpEffect", [](GameObject& g) { Burst(g, {0.7f, 0.4f, 1.0f, 1}, 10, 1.0f); }});
-  for (int i = 0; i < 5; ++i)
-    out.push_back({"WeaponLevelEffect_" + std::to_string(i),
-                   [i](GameObject& g) { Burst(g, {1.0f, 0.85f - 0.15f * static_cast<float>(i), 0.2f, 1}, 4 + 2 * i, 1.0f); }});
   for (int i = 1; i <= 2; ++i)
     out.push_back({"PunchEffect_" + std::to_string(i), [](GameObject& g) { Burst(g, {1, 1, 1, 1}, 6, 2.5f); }});
-  for (int i = 1; i <= 2; ++i)
-    out.push_back({"Explosion_" + std::to_string(i), [](GameObject& g) { Burst(g, {1.0f, 0.55f, 0.15f, 1}, 24, 4.0f); }});
   return out;
 }
 

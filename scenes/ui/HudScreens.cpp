@@ -6,7 +6,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/Particles.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/ui/QuestScreens.h"
 #include "scenes/ui/UiKit.h"
@@ -14,7 +13,6 @@
 #include "ui/UIGame.h"
 #include "ui/UIGameMenu.h"
 #include "ui/UIInputTutorial.h"
-#include "ui/UILevelProgressEffect.h"
 
 namespace Kelvane {
 namespace {
@@ -451,23 +449,6 @@ void BuildHud(GameObject* canvas) {
   buildCountdown(s, go);
   buildPerkBanner(s, go);
   buildStreakBanner(s, go);
-}
-
-void BuildLevelProgressEffect(GameObject* canvas) {
-  auto* s = screen<UILevelProgressEffect>(canvas, "UILevelProgressEffect", {UIBase::AnimationType::Simple, false, true});
-  GameObject* go = s->gameObject();
-  go->GetComponent<eng::CanvasGroup>()->blocksRaycasts = false;
-  GameObject* emitter = node("Emitter", go, {10, 10});
-  auto* rt = eng::RectTransform::Of(emitter);
-  rt->SetAnchors({0, 0}, {0, 0});
-  auto* sparks = emitter->AddComponent<eng::UiParticles>();
-  sparks->color = kGold;
-  sparks->size = 14;
-  sparks->speed = 260;
-  sparks->lifetime = 0.9f;
-  s->particles = sparks;
-  s->emitterRt = rt;
-  s->containerRt = eng::RectTransform::Of(go);
 }
 
 void BuildInputTutorial(GameObject* canvas) {

@@ -1,8 +1,7 @@
 #pragma once
 // The widget trees of the match HUD: the HUD screen UIGame (plates, damage numbers, kill
 // vignette, touch controls, experience bar, counters, ranking, kill feed, banners, countdown,
-// pause button), the experience sparks UILevelProgressEffect, the input tutorial overlay
-// UIInputTutorial and the pause menu UIGameMenu.
+// pause button), the input tutorial overlay UIInputTutorial and the pause menu UIGameMenu.
 namespace eng {
 class GameObject;
 }
@@ -12,7 +11,6 @@ namespace Kelvane {
 class UIGame;
 
 void BuildHud(eng::GameObject* canvas);
-void BuildLevelProgressEffect(eng::GameObject* canvas);
 void BuildInputTutorial(eng::GameObject* canvas);
 void BuildGameMenu(eng::GameObject* canvas);
 

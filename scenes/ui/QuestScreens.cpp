@@ -12,17 +12,6 @@
 
 namespace Kelvane {
 
-namespace screenparts {
-eng::Text* line(eng::GameObject* parent, const char* name, eng::Vector2 size, eng::Vector2 pos, int fontSize,
-                eng::Color c, eng::TextAnchor align) {
-  eng::Text* t = uikit::text(uikit::node(name, parent, size, pos), fontSize, c, align);
-  t->wrap = false;
-  return t;
-}
-eng::Text* labelOf(eng::Button* b) {
-  return b->gameObject()->transform()->Find("Label")->gameObject()->GetComponent<eng::Text>();
-}
-}  // namespace screenparts
 
 namespace {
 using namespace uikit;

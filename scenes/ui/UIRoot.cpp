@@ -7,6 +7,10 @@
 #include "scenes/ui/SettingsScreens.h"
 #include "scenes/ui/UiKit.h"
 #include "scenes/ui/ExtrasScreens.h"
+#include "scenes/ui/LobbyScreens.h"
+#include "scenes/ui/RewardScreens.h"
+#include "scenes/ui/ShopScreens.h"
+#include "scenes/ui/WorldScreens.h"
 
 #include <string>
 
@@ -221,19 +225,19 @@ void BuildUIRoot(GameObject& root) {
   BuildHud(canvas);
   BuildLevelProgressEffect(canvas);
   BuildInputTutorial(canvas);
-  screen<UILobby>(canvas, "UILobby");
-  screen<UIPlayerLevel>(canvas, "UIPlayerLevel");
-  screen<UIBank>(canvas, "UIBank");
-  screen<UITrophyRoad>(canvas, "UITrophyRoad");
-  screen<UIVip>(canvas, "UIVip");
+  UILobby* lobby = BuildLobby(canvas);
+  BuildPlayerLevel(canvas);
+  BuildBank(canvas);
+  BuildTrophyRoad(canvas);
+  BuildVip(canvas);
   BuildLeaderboardsScreen(canvas);
   BuildQuestsScreen(canvas);
   equipscreens::BuildSkins(canvas);
-  screen<UIGameWorlds>(canvas, "UIGameWorlds");
+  BuildGameWorlds(canvas);
   equipscreens::BuildEquip(canvas);
-  screen<UIGameRewardsArena>(canvas, "UIGameRewardsArena");
+  BuildGameRewardsArena(canvas, lobby);
   BuildDormantScreens(canvas);
-  screen<UIMoneyButtons>(canvas, "UIMoneyButtons");
+  BuildMoneyButtons(canvas);
   buildBack(canvas);
   buildLoader(canvas);
 
@@ -245,18 +249,18 @@ void BuildUIRoot(GameObject& root) {
   BuildOfferPopup(canvas);
   BuildGeneralOfferPopup(canvas);
   BuildDailyBonusPopup(canvas);
-  screen<UIOpenCase>(canvas, "UIOpenCase");
+  BuildOpenCase(canvas);
   BuildLuckyWheel(canvas);
   BuildLevelGifts(canvas);
   BuildMinerPopup(canvas);
-  popup<UIUnlockVip>(canvas, "UIUnlockVip");
+  BuildUnlockVip(canvas);
   BuildChoosePerk(canvas);
   BuildLifeForAds(canvas);
   BuildNextArenaAlert(canvas);
   BuildConfirmGameBonusAds(canvas);
   BuildGameMenu(canvas);
   BuildSettingsPopup(canvas);
-  popup<UILevelUp>(canvas, "UILevelUp");
+  BuildLevelUp(canvas, lobby);
   buildNoMoney(canvas);
   buildNoMoneyHard(canvas);
   buildNoEnergy(canvas);

@@ -2,6 +2,8 @@
 // and the rule check notices each kind of break.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 
 #include "data/StaticData.h"
@@ -55,6 +57,13 @@ TEST_F(ShippedContentTest, KeepsEveryContentRule) {
   EXPECT_TRUE(problems.empty()) << joined(problems);
   EXPECT_NO_THROW(ContentRules::ValidateOrStop(*shipped->gameData, *shipped->weaponsData, *shipped->gameSettings,
                                                knownScene));
+}
+
+TEST_F(ShippedContentTest, KeepsTheRulesWithEnergySwitchedOn) {
+  GameSettings s = *shipped->gameSettings;
+  s.Energy.EnableEnergy = true;  // energy is stored and refills: the switch may be set
+  auto problems = validate(*shipped->gameData, *shipped->weaponsData, s);
+  EXPECT_TRUE(problems.empty()) << joined(problems);
 }
 
 TEST_F(ShippedContentTest, StartsUpWithoutErrors) {
@@ -212,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "expModificator must be above 0"},
         RuleCase{"heal_chance_above_one", [](GameData& g, auto&, auto&) { firstWorld(g).arenas[0].healDropChance = 1.5f; },
                  "healDropChance"},
+        RuleCase{"two_leagues", [](GameData& g, auto&, GameSettings& s) {
+                   g.Worlds.leagues.pop_back();
+                   s.ArenaBots.leagues.pop_back();
+                 }, "expected 3 leagues, found 2"},
+        RuleCase{"one_world_card", [](GameData& g, auto&, auto&) { g.Worlds.leagues[1].worlds.resize(1); },
+                 "league 1: 1 worlds, at least 2 expected"},
         RuleCase{"trophy_road_short", [](GameData& g, auto&, auto&) { g.TrophyRoad.freeRewards.pop_back(); },
                  "35 free rewards for 36 arenas"},
         RuleCase{"vip_road_long", [](GameData& g, auto&, auto&) { g.TrophyRoad.vipRewards.push_back({}); },
@@ -282,11 +297,23 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"chest_quality_above_q5",
                  [](GameData&, auto&, GameSettings& s) { s.Chests.chests[0].chances[0].q = Quality::q7; },
                  "outside q1..q5"},
+        // The message names the quality one above its number: no overflow at the top of int.
+        RuleCase{"chest_quality_int_max",
+                 [](GameData&, auto&, GameSettings& s) { s.Chests.chests[0].chances[0].q = static_cast<Quality>(INT_MAX); },
+                 "names quality q2147483648 outside q1..q5"},
+        // Names from the content reach the log as one line, without terminal escape codes.
+        RuleCase{"scene_name_with_control_characters",
+                 [](GameData& g, auto&, auto&) { firstWorld(g).arenas[1].availableScenes = {"Moon\n\x1b[2J"}; },
+                 "unknown scene \"Moon\\x0a\\x1b[2J\""},
         RuleCase{"two_fixed_first_items",
                  [](GameData&, auto&, GameSettings& s) { s.Chests.FirstRewardsForChest1.resize(2); },
                  "fewer than three"},
-        RuleCase{"energy_switched_on", [](GameData&, auto&, GameSettings& s) { s.Energy.EnableEnergy = true; },
-                 "EnableEnergy must be false"},
+        RuleCase{"energy_switched_on_without_refill",
+                 [](GameData&, auto&, GameSettings& s) {
+                   s.Energy.EnableEnergy = true;
+                   s.Energy.restorePeriodSec = 0;
+                 },
+                 "energy: switched on, it needs"},
         RuleCase{"kill_effect_without_colour",
                  [](GameData&, auto&, GameSettings& s) { s.KillEffects.colorsDic.erase(EffectType::MegaKill); },
                  "type 5 has no colour"},

@@ -134,3 +134,25 @@ TEST(MatchFlow, SavesWaitForTheEndOfTheMatchScene) {
   const auto& done = Core::Player.NewBalance().completeAranas();
   EXPECT_NE(std::find(done.begin(), done.end(), 101), done.end());
 }
+
+TEST(MatchFlow, TheEndOfARunWritesAChangeHeldBackByTheMatch) {
+  kvtest::TempDir device;
+  kvtest::HarnessOptions opt;
+  opt.dataDir = device.path();
+  int64_t money = 0;
+  {
+    kvtest::MatchHarness h(opt);
+    ASSERT_TRUE(h.BootToLobby());
+    ASSERT_TRUE(h.StartArena(101));
+    Core::Player.AddMoney(MoneyType::Soft, 12, "test");
+    money = Core::Player.GetMoney(MoneyType::Soft);
+    h.RunSeconds(1);
+    EXPECT_TRUE(Core::Instance->savePlayerDataRequest);  // held back by the match
+    EXPECT_TRUE(Core::SaveNow());                        // the run ends during the match
+    EXPECT_FALSE(Core::Instance->savePlayerDataRequest);
+  }
+  kvtest::GameHarness again(opt);
+  ASSERT_TRUE(again.Start());
+  ASSERT_TRUE(again.RunToLobby());
+  EXPECT_EQ(Core::Player.GetMoney(MoneyType::Soft), money);
+}

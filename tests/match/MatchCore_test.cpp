@@ -76,6 +76,7 @@ TEST(MatchContext, RegistrationSettersAndLookups) {
   EXPECT_EQ(GameCore::GetPlayer(unknown), nullptr);
 
   const int id = me->viewID();
+  const int bottles = GameCore::MinePlayerStats->TakenBottles;  // a gem may lie at the spawn point
   GameCore::AddMeters(id, 2.5f);
   GameCore::AddDamage(id, 1LL << 40);
   GameCore::AddBottle(id, 3);
@@ -88,7 +89,7 @@ TEST(MatchContext, RegistrationSettersAndLookups) {
   const CharacterStats& s = *GameCore::MinePlayerStats;
   EXPECT_FLOAT_EQ(s.MetersRun, 2.5f);
   EXPECT_EQ(s.Damage, 1LL << 40);
-  EXPECT_EQ(s.TakenBottles, 3);
+  EXPECT_EQ(s.TakenBottles, bottles + 3);
   EXPECT_EQ(s.Level, 4);
   EXPECT_EQ(s.Kills, 2);
   EXPECT_EQ(s.Hits, 1);

@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <random>
 
 #include "ProfileTestSupport.h"
+#include "profile/LocalSave.h"
 #include "platform/crypto/Crypto.h"
 
 namespace Kelvane::testing {
@@ -39,7 +41,7 @@ TEST_F(LocalSaveTest, RoundTripKeepsEveryPart) {
   b.SetDefaults();
   ASSERT_GE(Load(b), 1.0);
   EXPECT_EQ(eng::ToJsonText(b), eng::ToJsonText(a));
-  EXPECT_EQ(b.NewBalance().sm, INT64_MAX - 7);
+  EXPECT_EQ(b.NewBalance().sm, RecordLimits::kMaxAmount);
   EXPECT_EQ(b.NewBalance().hm, 9007199254740993LL);
   EXPECT_EQ(b.PlayerName, a.PlayerName);
   EXPECT_FALSE(h->log().Contains(eng::LogLevel::Error, ""));
@@ -131,6 +133,30 @@ TEST_F(LocalSaveTest, UnreadableFileLogsKeepsTheFreshRecordAndIsSetAsideBeforeTh
       {"wrong type", [](const std::string&) { return Encipher("{\"BalanceSave\":{\"sm\":\"lots\"}}"); },
        eng::LogLevel::Error, "does not fit"},
       {"empty", [](const std::string&) { return std::string(); }, eng::LogLevel::Warning, "empty"},
+      // Hostile records: each used to crash, wrap or take a value no record can hold.
+      {"nested 75,000 deep", [](const std::string&) {
+         return Encipher(R"({"BalanceSave":{"ss":)" + std::string(75000, '[') + std::string(75000, ']') +
+                         R"(},"PlayerName":"x"})");
+       }, eng::LogLevel::Error, "nested deeper"},
+      {"level past 32 bits", [](const std::string&) { return Encipher(R"({"BalanceSave":{"lv":4294967297}})"); },
+       eng::LogLevel::Error, "out of range"},
+      {"gems 1e30", [](const std::string&) { return Encipher(R"({"BalanceSave":{"hm":1e30}})"); },
+       eng::LogLevel::Error, "out of range"},
+      {"negative coins", [](const std::string&) { return Encipher(R"({"BalanceSave":{"sm":-5}})"); },
+       eng::LogLevel::Error, "BalanceSave.sm: -5 is below 0"},
+      {"negative league", [](const std::string&) { return Encipher(R"({"BalanceSave":{"l":-1}})"); },
+       eng::LogLevel::Error, "BalanceSave.l"},
+      {"version at the top", [](const std::string&) {
+         return Encipher(R"({"BalanceSave":{"v":9223372036854775807}})");
+       }, eng::LogLevel::Error, "BalanceSave.v"},
+      {"200,000 skins", [](const std::string&) {
+         std::string ids;
+         for (int i = 0; i < 200000; ++i) ids += (i ? "," : "") + std::to_string(i % 7);
+         return Encipher(R"({"BalanceSave":{"ss":[)" + ids + "]}}");
+       }, eng::LogLevel::Error, "BalanceSave.ss"},
+      {"legacy coins that would overflow", [](const std::string&) {
+         return Encipher(R"({"Balance":{"sm":9223372036854775807}})");
+       }, eng::LogLevel::Error, "Balance.sm"},
   };
   std::string good;
   {
@@ -166,10 +192,32 @@ TEST_F(LocalSaveTest, UnreadableFileLogsKeepsTheFreshRecordAndIsSetAsideBeforeTh
   }
 }
 
-// A named pipe in place of the save file: the reader blocks until someone writes, like a
-// storage that does not answer.
+// The reader is held on its worker, like a storage that does not answer: the load gives up, and
+// the file it could not read is kept aside before the first save, never written over.
 TEST_F(LocalSaveTest, ASlowReadNeverLetsASaveOverwriteTheFile) {
-  ASSERT_EQ(::mkfifo(SavePath().c_str(), 0600), 0);
+  std::string original;
+  {
+    PlayerData old;
+    old.SetDefaults();
+    old.NewBalance().sm = 1;
+    original = old.ToSaveText();
+  }
+  WriteAll(SavePath(), original);
+  // 1: reading is held, 2: let go, 3: the reader has left the hold.
+  auto hold = std::make_shared<std::atomic<int>>(1);
+  ThreadLoader::BeforeRead = [hold] {
+    while (hold->load() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hold->store(3);
+  };
+  struct Release {
+    std::shared_ptr<std::atomic<int>> hold;
+    ~Release() {
+      int expected = 1;
+      hold->compare_exchange_strong(expected, 2);
+      while (hold->load() != 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ThreadLoader::BeforeRead = nullptr;
+    }
+  } releaseAtEnd{hold};
   struct WallLimit {
     double old = PlayerData::LoadWallClockLimit, oldGrace = PlayerData::LoadPollGrace;
     WallLimit() { PlayerData::LoadWallClockLimit = PlayerData::LoadPollGrace = 0.0; }  // game time alone
@@ -194,24 +242,32 @@ TEST_F(LocalSaveTest, ASlowReadNeverLetsASaveOverwriteTheFile) {
 
   std::string aside = Bad();
   ASSERT_NE(aside, "");
-  struct stat st;
-  ASSERT_EQ(::lstat(aside.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the unread file was moved aside, not written over";
+  EXPECT_EQ(ReadAll(aside), original) << "the unread file was kept aside, not written over";
   PlayerData q;
   ASSERT_TRUE(PlayerData::ParseSaveText(ReadAll(SavePath()), q));
   EXPECT_EQ(q.NewBalance().sm, 9);
-
-  // Let the left-behind reader finish.
-  int fd = ::open(aside.c_str(), O_WRONLY | O_NONBLOCK);
-  if (fd >= 0) ::close(fd);
 }
 
-// A named pipe in place of the writer's temporary file holds the write open until the test
-// drains it; the write then fails on the flush (a pipe cannot be synced), which must be logged.
+// The writer is held on its worker until the test lets it go, so saves asked for meanwhile
+// queue up behind it.
 TEST_F(LocalSaveTest, ASaveDuringARunningWriteIsWrittenAfterItWithTheNewerRecord) {
-  const std::string tmp = SavePath() + ".tmp-" + std::to_string(::getpid());
-  ASSERT_EQ(::mkfifo(tmp.c_str(), 0600), 0);
+  std::atomic<bool> release{false};
+  std::atomic<int> writes{0};
+  ThreadSaver::BeforeWrite = [&] {
+    writes.fetch_add(1);
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   PlayerData p;
+  // However the test ends, the writer is let go and finished before the hook goes.
+  struct Release {
+    std::atomic<bool>& release;
+    PlayerData& p;
+    ~Release() {
+      release = true;
+      p.FlushLocalSave();
+      ThreadSaver::BeforeWrite = nullptr;
+    }
+  } releaseAtEnd{release, p};
   p.SetDefaults();
   p.NewBalance().sm = 1;
   p.SaveLocal();
@@ -221,31 +277,14 @@ TEST_F(LocalSaveTest, ASaveDuringARunningWriteIsWrittenAfterItWithTheNewerRecord
   p.NewBalance().sm = 3;
   p.SaveLocal();
   EXPECT_TRUE(p.IsSavePending());
+  EXPECT_FALSE(p.FlushLocalSave(0.05)) << "a bounded flush gives up while the write is held";
+  EXPECT_TRUE(p.IsSavePending());
 
-  // Drain the blocked write so that it ends.
-  int fd = -1;
-  for (int i = 0; i < 2000 && fd < 0; ++i) {
-    fd = ::open(tmp.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_GE(fd, 0);
-  // Until the writer has written and closed: an end of file before any byte only means that
-  // the writer has not opened its end yet.
-  char buf[4096];
-  size_t got = 0;
-  for (int i = 0; i < 5000; ++i) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) got += static_cast<size_t>(n);
-    else if (n == 0 && got > 0) break;
-    else std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_GT(got, 0u);
-  ::close(fd);
-
-  // The frames start the queued save once the failed write has ended.
+  release = true;
+  // The frames start the queued save once the running write has ended.
   ASSERT_TRUE(RunUntilWithWorkers([&] { return !p.IsSavePending(); }, 5.0));
-  p.FlushLocalSave();
-  EXPECT_TRUE(h->log().Contains(eng::LogLevel::Error, "Cannot write the save file")) << h->log().Text();
+  EXPECT_TRUE(p.FlushLocalSave(5.0));
+  EXPECT_EQ(writes.load(), 2) << "the two saves asked for during the write became one";
   PlayerData q;
   ASSERT_TRUE(PlayerData::ParseSaveText(ReadAll(SavePath()), q));
   EXPECT_EQ(q.NewBalance().sm, 3) << "one pending save, with the record as it was when it ran";

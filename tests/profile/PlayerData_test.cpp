@@ -4,6 +4,7 @@
 
 #include "ProfileTestSupport.h"
 #include "data/GameData.h"
+#include "profile/RecordChecks.h"
 
 namespace Kelvane::testing {
 namespace {
@@ -183,22 +184,99 @@ TEST_F(PlayerDataTest, ChangedFieldsKeepFirstOrderOncePersistAndCountVersions) {
   EXPECT_EQ(eng::PlayerPrefs::GetString("changedFields"), "Balance,Equip,None");
 }
 
-TEST_F(PlayerDataTest, UnreadableChangedFieldPreferenceIsDeleted) {
+TEST_F(PlayerDataTest, UnknownChangedFieldNamesAreDroppedAndTheKnownOnesKept) {
   struct Case {
-    const char* what;
-    std::function<void()> store;
+    const char* stored;
+    std::vector<std::string> kept;
+    const char* storedAfter;  // nullptr: the preference is gone
   } cases[] = {
-      {"unknown name", [] { eng::PlayerPrefs::SetString("changedFields", "Balance,Gold"); }},
-      {"empty piece", [] { eng::PlayerPrefs::SetString("changedFields", "Balance,,Equip"); }},
-      {"not a text", [] { eng::PlayerPrefs::SetInt("changedFields", 5); }},
+      {"Balance,Gold", {"Balance"}, "Balance"},
+      {"Balance,,Equip", {"Balance", "Equip"}, "Balance,Equip"},
+      {"Gold,Silver", {}, nullptr},
+      {"Equip,Balance,Equip", {"Equip", "Balance"}, "Equip,Balance,Equip"},  // only repeats: nothing logged
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.store();
+    SCOPED_TRACE(c.stored);
+    eng::PlayerPrefs::SetString("changedFields", c.stored);
+    h->log().Clear();
     PlayerData q;
-    EXPECT_TRUE(q.GetChangedFields().empty());
-    EXPECT_FALSE(eng::PlayerPrefs::HasKey("changedFields"));
+    EXPECT_EQ(q.GetChangedFields(), c.kept);
+    if (c.storedAfter) {
+      EXPECT_EQ(eng::PlayerPrefs::GetString("changedFields"), c.storedAfter);
+    } else {
+      EXPECT_FALSE(eng::PlayerPrefs::HasKey("changedFields"));
+    }
+    const bool dropped = std::string(c.stored).find("Gold") != std::string::npos ||
+                         std::string(c.stored).find(",,") != std::string::npos;
+    EXPECT_EQ(h->log().Contains(eng::LogLevel::Warning, "unknown names"), dropped);
   }
+  // A key of another type cannot be read at all: it is deleted and the list starts empty.
+  eng::PlayerPrefs::SetInt("changedFields", 5);
+  PlayerData q;
+  EXPECT_TRUE(q.GetChangedFields().empty());
+  EXPECT_FALSE(eng::PlayerPrefs::HasKey("changedFields"));
+}
+
+TEST_F(PlayerDataTest, AmountsAndTheVersionStayWhereAStoredRecordCanHoldThem) {
+  p.SetVersionNew(RecordLimits::kMaxVersion - 1);
+  p.CallOnChanged(Field::Balance);
+  p.CallOnChanged(Field::Balance);
+  EXPECT_EQ(p.VersionNew(), RecordLimits::kMaxVersion);
+  p.SetVersionNew(INT64_MAX);  // would overflow at the next change
+  p.CallOnChanged(Field::Balance);
+  EXPECT_EQ(p.VersionNew(), RecordLimits::kMaxVersion);
+
+  p.NewBalance().sm = 50;
+  p.AddMoney(MoneyType::Soft, -100);
+  EXPECT_EQ(p.GetMoney(MoneyType::Soft), 0);
+  p.AddMoney(MoneyType::Hard, INT64_MAX);
+  p.AddMoney(MoneyType::Hard, INT64_MAX);
+  EXPECT_EQ(p.GetMoney(MoneyType::Hard), RecordLimits::kMaxAmount);
+  // The record the game changed is one the next start can load.
+  PlayerData back;
+  std::string error;
+  EXPECT_TRUE(PlayerData::ParseRecordJson(eng::ToJsonText(p), back, &error)) << error;
+}
+
+TEST_F(PlayerDataTest, RecordValuesAreCheckedAgainstTheirBounds) {
+  struct Case {
+    const char* json;
+    bool accepted;
+  } cases[] = {
+      {R"({"BalanceSave":{"sm":4611686018427387903,"hm":0,"k1":7,"lv":100000,"l":10000,"v":9007199254740992}})", true},
+      {R"({"BalanceSave":{"sm":4611686018427387904}})", false},
+      {R"({"BalanceSave":{"k2":-1}})", false},
+      {R"({"BalanceSave":{"en":-1}})", false},
+      {R"({"BalanceSave":{"lv":-1}})", false},
+      {R"({"BalanceSave":{"v":9007199254740993}})", false},
+      {R"({"BalanceSave":{"q":{"t":-1}}})", false},
+      {R"({"BalanceSave":{"t":{"d":-2}}})", false},
+      {R"({"BalanceSave":{"s":{"g":-2}}})", false},
+      {R"({"Equipment":{"nextiid":2147483647}})", false},  // the next id would overflow
+      {R"({"Equipment":{"wep":-4}})", false},
+      {R"({"Version":-1})", false},
+      {R"({"Stats":{"GamesPlayed":-1}})", false},
+      {R"({"QuestsProgress":{"c":[1,2]}})", true},
+  };
+  for (const Case& c : cases) {
+    PlayerData r;
+    std::string error;
+    EXPECT_EQ(PlayerData::ParseRecordJson(c.json, r, &error), c.accepted) << c.json << " -> " << error;
+    if (!c.accepted) {
+      EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(PlayerDataTest, DuplicateSkinsGoInOnePassWithTheFirstOrderKept) {
+  auto& skins = p.NewBalance().Skins();
+  skins.clear();
+  for (int i = 0; i < 200000; ++i) skins.push_back((i * 7919) % 1000);
+  p.RemoveDuplicateSkins();
+  ASSERT_EQ(skins.size(), 1000u);
+  EXPECT_EQ(skins[0], 0);
+  EXPECT_EQ(skins[1], 919);  // 7919 % 1000: the order of first appearance
+  EXPECT_EQ(std::set<int>(skins.begin(), skins.end()).size(), 1000u);
 }
 
 TEST_F(PlayerDataTest, UploadMapFollowsTheList) {
@@ -431,6 +509,24 @@ TEST_F(PlayerDataWithDataTest, CompletingALeagueMovesOnButTheLastLeagueStays) {
   p.NewBalance().l = 7;  // outside the table
   EXPECT_FALSE(p.CheckLeagueComplete());
   EXPECT_EQ(p.NewBalance().l, 7);
+}
+
+TEST_F(PlayerDataWithDataTest, AStoredLeaguePastTheTableReadsAsTheLastLeagueEverywhere) {
+  p.NewBalance().l = 9;  // two leagues in the table: league 1 is the last
+  p.NewBalance().completeAranas() = {11};
+  EXPECT_EQ(p.CurrentLeagueIndex(), 1);
+  // The lookups and the completion rules agree on one league.
+  EXPECT_TRUE(p.IsArenaUnlocked(11));
+  EXPECT_TRUE(p.IsArenaComplete(11, 1));
+  EXPECT_FALSE(p.IsArenaComplete(12, 1)) << "not complete merely because 1 < 9";
+  EXPECT_TRUE(p.IsArenaComplete(1, 0));
+  EXPECT_EQ(p.CompleteArenasNumber(3), 1);
+  // League 0 past the top of the table in the other direction: a record edited to 0 with
+  // league 0 complete moves on to league 1 once.
+  p.NewBalance().l = 0;
+  p.NewBalance().completeAranas() = {1, 2, 3};
+  EXPECT_TRUE(p.CheckLeagueComplete());
+  EXPECT_EQ(p.NewBalance().l, 1);
 }
 
 TEST_F(PlayerDataWithDataTest, EarlierLeaguesCountAsCompleteLaterOnesDoNot) {

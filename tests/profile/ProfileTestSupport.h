@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
+#include "profile/RecordChecks.h"
 #include "profile/StringCipher.h"
 
 namespace Kelvane::testing {
@@ -104,9 +105,9 @@ class ProfileFixture : public ::testing::Test {
     p.Init();
     p.PlayerName = "Игрок \"七\" ✓";
     auto& b = p.NewBalance();
-    b.sm = INT64_MAX - 7;
+    b.sm = RecordLimits::kMaxAmount;  // the largest amount a stored record may hold
     b.hm = 9007199254740993LL;  // 2^53 + 1: exact only as a 64-bit integer
-    b.k1 = -3;
+    b.k1 = 3;
     b.Skins() = {1, 4, 9};
     b.cs = 4;
     b.completeAranas() = {101, 102};

@@ -5,6 +5,7 @@
 
 #include "ProfileTestSupport.h"
 #include "platform/engine/Scene.h"
+#include "platform/device/AtomicFile.h"
 #include "profile/ResetProcess.h"
 
 namespace Kelvane::testing {
@@ -100,6 +101,54 @@ TEST_F(ResetProcessTest, ASaveRunningAtTheResetDoesNotBringTheFileBack) {
   ASSERT_TRUE(h->RunFrames(5));
   player.FlushLocalSave();
   EXPECT_FALSE(std::filesystem::exists(SavePath()));
+}
+
+// With the whole game running: a change made just before the reset scene opens must not be
+// written by the still-running Core during the reset's wait, nor come back at the next start.
+TEST(ResetWithTheGameRunning, AChangeJustBeforeTheResetIsNotSavedAgain) {
+  kvtest::GameHarness h;
+  eng::SceneManager::Register("Reset", [](eng::Scene&) {
+    eng::GameObject::Create("ResetProcess")->AddComponent<ResetProcess>();
+  });
+  eng::PlayerPrefs::SetInt("fs", 1);
+  eng::PlayerPrefs::SetInt("FirstPlay", 1);
+  ASSERT_TRUE(h.Start());
+  ASSERT_TRUE(h.RunToLobby());
+  Core::Player.AddMoney(MoneyType::Soft, 900);
+  ASSERT_TRUE(h.RunSeconds(0.5));  // saved by the debounced save
+  Core::Player.FlushLocalSave();
+  ASSERT_TRUE(std::filesystem::exists(PlayerData::SaveFilePath()));
+
+  Core::Player.AddMoney(MoneyType::Soft, 100);  // the countdown of its save is still running
+  eng::SceneManager::LoadScene("Reset");
+  ASSERT_TRUE(h.RunUntil([] { return !std::filesystem::exists(PlayerData::SaveFilePath()); }, 0.1, "the deletion"));
+  // From the reset's first frame until "First" is loaded again, no save of the old record.
+  bool fileSeen = false;
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        Core::Player.FlushLocalSave();
+        fileSeen = fileSeen || std::filesystem::exists(PlayerData::SaveFilePath());
+        return h.ActiveScene() == "First";
+      },
+      3.0, "the restart"));
+  EXPECT_FALSE(fileSeen) << "the old record was saved during the reset";
+
+  // The next start is a first start with a fresh record (it ends in the tutorial match).
+  ASSERT_TRUE(h.RunUntil(
+      [&] {
+        h.AnswerStartPanels();
+        return h.ActiveScene() == "Level1";
+      },
+      30, "the tutorial of the fresh start"));
+  EXPECT_EQ(Core::Player.GetMoney(MoneyType::Soft), 0);
+  EXPECT_FALSE(Core::Player.SavesSuspended());
+  Core::Player.FlushLocalSave();
+  PlayerData saved;
+  if (auto text = eng::ReadFile(PlayerData::SaveFilePath())) {
+    ASSERT_TRUE(PlayerData::ParseSaveText(*text, saved));
+    EXPECT_EQ(saved.NewBalance().sm, 0);
+  }
+  eng::SceneManager::ClearRegistry();  // the harness registers the game's scenes again
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ TEST_F(SpritePicturesTest, EverySpriteTheDataAndScreensUseHasAPicture) {
   bool font = eng::EmojiFont::Available();
   for (const auto& [name, where] : used) {
     SCOPED_TRACE(name + " (used by " + where + ")");
-    ASSERT_TRUE(eng::SpriteHasPicture(name));
+    if (!eng::SpriteHasPicture(name)) {
+      ADD_FAILURE() << "no picture for " << name;
+      continue;
+    }
     if (!font) continue;
     eng::SpriteInfo info = eng::FindSprite(name);
     EXPECT_TRUE(info.picture || !info.placeholder);

@@ -149,12 +149,16 @@ TEST_F(LocalizationTest, ADuplicateKeyInTheShippedPlaceStopsStartUp) {
   EXPECT_TRUE(h.engine().stopped());
 }
 
-TEST_F(LocalizationTest, AMissingTableIsLoggedAndTextsFallBackToTheirKeys) {
+TEST_F(LocalizationTest, AMissingTableIsLoggedAndStopsStartUp) {
   kvtest::TempDir emptyAssets;
   eng::Resources::SetRoot(emptyAssets.path());
-  loc->Init();
+  EXPECT_THROW(loc->Init(), eng::FatalError);
   EXPECT_TRUE(h.log().Contains("Localization Load Failed :: can't load file Localizations/localization"));
-  EXPECT_EQ(Localization::Get("play"), "play");
+  EXPECT_TRUE(h.log().Contains(eng::LogLevel::Error, "FATAL: The text table Localizations/localization is missing"));
+  // Load alone (a later reload) only logs and goes on with its callback.
+  bool called = false;
+  loc->Load(Localization::kTablePath, [&] { called = true; });
+  EXPECT_TRUE(called);
 }
 
 // ---- choosing the language ---------------------------------------------------------------------

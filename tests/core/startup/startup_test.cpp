@@ -1,6 +1,8 @@
 // The start-up road, the delays and the debounced save.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "core/Core.h"
 #include "core/GlobalEvents.h"
 #include "core/ScenesLoader.h"
@@ -9,8 +11,10 @@
 #include "platform/ui/UiTestTools.h"
 #include "scenes/StartPanels.h"
 #include "match/GameCore.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/PublisherSdk.h"
+#include "profile/LocalSave.h"
 #include "profile/PlayerData.h"
 #include "services/AuthManager.h"
 #include "ui/UICore.h"
@@ -110,7 +114,7 @@ TEST(StartUp, RandomLevelNeverGivesLevel3) {
 }
 
 namespace {
-// A started game sitting in the lobby, with the save counted instead of written.
+// A started game sitting in the lobby; every write of the save file is counted as it starts.
 class SaveDebounceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,25 +122,33 @@ class SaveDebounceTest : public ::testing::Test {
     eng::PlayerPrefs::SetInt("FirstPlay", 1);
     ASSERT_TRUE(h.Start());
     ASSERT_TRUE(h.RunToLobby());
+    Core::Player.FlushLocalSave();
     h.log().Clear();
+    ThreadSaver::BeforeWrite = [this] { writes.fetch_add(1); };
   }
-  int saves() const { return saveCount; }
+  void TearDown() override {
+    Core::Player.FlushLocalSave();
+    ThreadSaver::BeforeWrite = nullptr;
+  }
+  // Writes started so far (each save of the record is one write of the file).
+  int saves() {
+    Core::Player.FlushLocalSave();
+    return writes.load();
+  }
   void change() { Core::Player.CallOnChanged(PlayerDataField::Balance); }
+  std::optional<int64_t> savedCoins() {
+    Core::Player.FlushLocalSave();
+    PlayerData saved;
+    std::string text = eng::ReadFile(PlayerData::SaveFilePath()).value_or("");
+    if (!PlayerData::ParseSaveText(text, saved)) return std::nullopt;
+    return saved.NewBalance().sm;
+  }
   GameHarness h;
-  int saveCount = 0;
-  eng::HandlerToken token;
+  std::atomic<int> writes{0};
 };
 }  // namespace
 
 TEST_F(SaveDebounceTest, BurstGivesOneSaveAQuarterSecondAfterTheLastChange) {
-  int* count = &saveCount;
-  // Count saves by watching the in-progress flag rise.
-  bool was = false;
-  auto watch = [&] {
-    bool now = Core::Instance->savePlayerDataInProgress || (!Core::Instance->savePlayerDataRequest && was);
-    (void)now;
-  };
-  (void)watch;
   auto* core = Core::Instance.get();
   int64_t lastChangeFrame = 0;
   for (int i = 0; i < 10; ++i) {
@@ -145,10 +157,9 @@ TEST_F(SaveDebounceTest, BurstGivesOneSaveAQuarterSecondAfterTheLastChange) {
     h.RunFrames(3);  // 0.05 s apart
     EXPECT_TRUE(core->savePlayerDataRequest);
   }
-  int64_t savedAt = -1;
-  ASSERT_TRUE(h.RunUntil([&] { return !core->savePlayerDataRequest; }, 1.0, "the save"));
-  savedAt = eng::Time::frameCount();
-  ++*count;
+  EXPECT_EQ(saves(), 0) << "nothing is written while the changes keep coming";
+  ASSERT_TRUE(h.RunUntil([&] { return saves() > 0; }, 1.0, "the save"));
+  const int64_t savedAt = eng::Time::frameCount();
   // 0.25 s at 60 frames per second: the countdown goes below 0 on the 16th frame.
   EXPECT_GE(savedAt - lastChangeFrame, 15);
   EXPECT_LE(savedAt - lastChangeFrame, 17);
@@ -159,6 +170,20 @@ TEST_F(SaveDebounceTest, BurstGivesOneSaveAQuarterSecondAfterTheLastChange) {
 }
 
 // Saves held back during a match: tests/flows/match_flows_test.cpp (a real match scene).
+
+TEST_F(SaveDebounceTest, PausingTheApplicationWritesTheWaitingChangeAtOnce) {
+  Core::Player.AddMoney(MoneyType::Soft, 31);
+  h.RunFrames(2);
+  EXPECT_EQ(saves(), 0);
+  h.engine().SendApplicationPause(true);
+  EXPECT_EQ(saves(), 1);
+  EXPECT_EQ(savedCoins(), 31);
+  EXPECT_FALSE(Core::Instance->savePlayerDataRequest);
+  h.RunSeconds(1);
+  EXPECT_EQ(saves(), 1) << "the debounced save has nothing left to do";
+}
+
+// SaveNow during a match: tests/flows/match_flows_test.cpp (a real match scene).
 
 TEST_F(SaveDebounceTest, AChangeDuringARunningSaveIsWrittenByTheNextSave) {
   auto* core = Core::Instance.get();

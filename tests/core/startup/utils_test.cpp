@@ -39,12 +39,20 @@ TEST(Utils, NumberListsDistancesAndShuffle) {
 
 TEST(StringsCache, CachedAndFormatted) {
   EXPECT_EQ(StringsCache::GetNumber(1499), "1499");
-  EXPECT_EQ(&StringsCache::GetNumber(1499), &StringsCache::GetNumber(1499));
   EXPECT_EQ(StringsCache::GetNumber(1500), "1500");
   EXPECT_EQ(StringsCache::GetNumber(-1), "-1");
   EXPECT_EQ(StringsCache::GetNumber(int64_t{5000000000}), "5000000000");
   EXPECT_EQ(StringsCache::GetNumberWithZero(7), "07");
   EXPECT_EQ(StringsCache::GetNumberWithZero(12), "12");
+}
+
+TEST(StringsCache, TextsOutsideTheCacheStayValidSideBySide) {
+  // A clock "12:34" and a counter "1500/1600" join two numbers outside the cache in one line.
+  EXPECT_EQ(StringsCache::GetNumberWithZero(12) + ":" + StringsCache::GetNumberWithZero(34), "12:34");
+  EXPECT_EQ(StringsCache::GetNumber(1500) + "/" + StringsCache::GetNumber(1600), "1500/1600");
+  const auto& a = StringsCache::GetNumber(-5);
+  const auto& b = StringsCache::GetNumber(-6);
+  EXPECT_EQ(a + b, "-5-6");
 }
 
 TEST(TimeManagerDayId, Table) {

@@ -150,4 +150,32 @@ TEST_F(AtomicFileTest, RenameNoReplaceRefusesExistingTarget) {
   EXPECT_EQ(eng::ReadFile(Path("c")), "A");
 }
 
+TEST_F(AtomicFileTest, APlantedTemporaryLinkIsNeverFollowed) {
+  // Someone who can write into the data folder links the next temporary name to a file of
+  // theirs choosing; the write must not land there.
+  const std::string victim = Path("victim");
+  ASSERT_TRUE(eng::WriteFileAtomic(victim, "precious"));
+  const std::string file = Path("debug_symbols");
+  const std::string tmp = file + ".tmp-" + std::to_string(::getpid());
+  ASSERT_EQ(::symlink(victim.c_str(), tmp.c_str()), 0);
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "record"));
+  EXPECT_EQ(eng::ReadFile(victim), "precious");
+  EXPECT_EQ(eng::ReadFile(file), "record");
+  struct stat st;
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0077, 0u) << "only the owner may read the file";
+  EXPECT_TRUE(TempFiles(dir_).empty());
+  // A stale regular temporary of this process id is replaced the same way.
+  ASSERT_TRUE(eng::WriteFileAtomic(tmp, "stale"));
+  ASSERT_TRUE(eng::WriteFileAtomic(file, "again"));
+  EXPECT_EQ(eng::ReadFile(file), "again");
+}
+
+TEST_F(AtomicFileTest, ReadFileRefusesAFifoWithoutBlocking) {
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(eng::ReadFile(fifo).has_value());  // no writer: this would block for ever
+}
+
 }  // namespace

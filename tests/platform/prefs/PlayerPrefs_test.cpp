@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -289,6 +290,40 @@ std::string keyOf(int thread, int index) {
   return key;
 }
 
+// Another process holds the write lock (a second copy of the game, a backup tool): writes must
+// not stall the main thread (each waited 2 s before), and nothing set meanwhile may be lost.
+TEST_F(PlayerPrefsTest, AFileLockedElsewhereStallsNoWriteAndLosesNothing) {
+  eng::LogCapture log;
+  eng::PrefsStore store;
+  ASSERT_TRUE(store.Open(DbPath()));
+  ASSERT_TRUE(store.Set("before", std::string("on disk")));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20; ++i) store.Set("k" + std::to_string(i), i);
+  store.Delete("before");
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(waited, 1.0) << "writes waited on the lock";
+  EXPECT_EQ(store.QueuedChanges(), 21u);
+  ASSERT_NE(store.Find("k7"), nullptr);
+  EXPECT_EQ(std::get<std::int32_t>(*store.Find("k7")), 7) << "reads see the kept values";
+  EXPECT_EQ(store.Find("before"), nullptr);
+  EXPECT_EQ(log.Count("is locked by another process"), 1) << log.Text();
+
+  // Once the lock is gone, closing writes what was kept.
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  store.Close();
+  eng::PrefsStore again;
+  ASSERT_TRUE(again.Open(DbPath()));
+  ASSERT_NE(again.Find("k19"), nullptr);
+  EXPECT_EQ(std::get<std::int32_t>(*again.Find("k19")), 19);
+  EXPECT_EQ(again.Find("before"), nullptr);
+  EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "")) << log.Text();
+}
+
 TEST_F(PlayerPrefsTest, ConcurrentSettersAllLand) {
   ASSERT_TRUE(PlayerPrefs::Open(dir_));
   std::vector<std::thread> threads;
@@ -318,6 +353,17 @@ TEST(PrefsStore, OpenFailsSoftlyWhenTheFolderCannotHoldTheFile) {
   EXPECT_TRUE(store.Set("k", std::string("v")));
   ASSERT_NE(store.Find("k"), nullptr);
   EXPECT_EQ(std::get<std::string>(*store.Find("k")), "v");
+}
+
+TEST(PrefsStore, APathWithControlCharactersIsLoggedAsOneHarmlessLine) {
+  eng::LogCapture log;
+  eng::PrefsStore store;
+  EXPECT_FALSE(store.Open("/proc/no\nsuch\x1b[2J/prefs.sqlite"));
+  ASSERT_TRUE(log.Contains(eng::LogLevel::Error, "no\\x0asuch\\x1b[2J")) << log.Text();
+  for (const eng::LogLine& line : log.Lines()) {
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << line.text;
+  }
 }
 
 }  // namespace

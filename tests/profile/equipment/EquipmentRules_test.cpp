@@ -187,6 +187,41 @@ TEST_F(EquipmentTest, RingsFillEmptySlotsThenReplaceTheLowerQuality) {
   }
 }
 
+TEST_F(EquipmentTest, ARingWornInTheOtherSlotMovesInsteadOfFillingBoth) {
+  auto strong = Add(T::r, 2);  // q3
+  auto weak = Add(T::r, 1);
+  // Worn in the second slot with the first empty: equipping it again moves it to the first.
+  equip().r2 = strong.i;
+  equip().EquipItem(strong);
+  EXPECT_EQ(equip().r1, strong.i);
+  EXPECT_EQ(equip().r2, 0);
+  // With both slots full, equipping a worn ring leaves it where it is, once.
+  equip().r2 = weak.i;
+  equip().EquipItem(weak);
+  equip().EquipItem(strong);
+  EXPECT_NE(equip().r1, equip().r2);
+  EXPECT_EQ(equip().GetStats().damage, strong.GetStats().damage + weak.GetStats().damage);
+}
+
+TEST_F(EquipmentTest, AnEntryShorterThanFourNumbersIsAbsentEverywhere) {
+  equip().itemsData = std::vector<std::vector<int>>{{1, 2, 0}, {2, 1, 2, 0}, {3}};
+  equip().nextiid = 3;
+  equip().wep = 1;  // worn, but the entry gives no item
+  EXPECT_EQ(equip().GetItemIndex(1), -1);
+  EXPECT_FALSE(equip().GetItem(1).has_value());
+  EXPECT_FALSE(equip().GetContentId(1).has_value());
+  EXPECT_FALSE(equip().AddItemUpgradePoints(1, 5));
+  h->log().Clear();
+  player().OptimizeEquipment();
+  EXPECT_TRUE(h->log().Contains(eng::LogLevel::Warning, "2 malformed entries"));
+  // The weapon slot falls back as for a missing item: no weapon left, so a default one.
+  auto worn = equip().GetItem(equip().wep);
+  ASSERT_TRUE(worn.has_value());
+  EXPECT_EQ(worn->t, T::w);
+  EXPECT_EQ(worn->c, Core::GameData->Equip.defaultWeaponId);
+  for (const auto& e : *equip().itemsData) EXPECT_GE(e.size(), 4u);
+}
+
 TEST_F(EquipmentTest, EquipWithAWornRingMissingChangesNothingButNotifies) {
   auto ring = Add(T::r, 2);
   equip().r1 = ring.i;

@@ -191,11 +191,14 @@ TEST_F(QuestCountingTest, EachKindCountsByItsOwnRule) {
   EXPECT_EQ(pack().GetQuestNumber(0), 20);  // the best time stays
   EXPECT_TRUE(pack().IsQuestDone(0));
 
+  pack().SetNumber(1, 2);
+  quests->Trigger(QuestType::q_make_n_kills, -9);
+  EXPECT_EQ(pack().GetQuestNumber(1), 0);  // held at 0
   pack().SetNumber(1, 4);
   quests->Trigger(QuestType::q_make_n_kills, 3);
   EXPECT_EQ(pack().GetQuestNumber(1), 5);  // held at the target
   quests->Trigger(QuestType::q_make_n_kills, -9);
-  EXPECT_EQ(pack().GetQuestNumber(1), 0);
+  EXPECT_EQ(pack().GetQuestNumber(1), 5);  // a finished quest stays finished
 
   for (int weapon : {3, 3, 7}) quests->Trigger(QuestType::q_kill_with_n_different_weapons, 1, weapon);
   EXPECT_EQ(pack().GetQuestNumber(2), 2);
@@ -208,6 +211,42 @@ TEST_F(QuestCountingTest, EachKindCountsByItsOwnRule) {
   quests->Trigger(QuestType::q_get_n_megakills, 1);  // a kind the pack lacks
   EXPECT_EQ(pack().questsProgress(), before);
   EXPECT_TRUE(changes.empty());  // counting never notifies
+}
+
+TEST_F(QuestCountingTest, AKillInTheFirstSecondNeverUndoesAFinishedQuest) {
+  quests->Trigger(QuestType::q_kill_in_the_first_n_seconds, 20);
+  pack().SetTaken(0, 1);
+  const int stars = pack().Progress();
+  ASSERT_EQ(stars, 20);
+  quests->Trigger(QuestType::q_kill_in_the_first_n_seconds, 0);  // a kill at match second 0
+  EXPECT_TRUE(pack().IsQuestDone(0));
+  EXPECT_EQ(pack().GetQuestNumber(0), 1) << "counted as the first second";
+  EXPECT_EQ(pack().Progress(), stars);
+  // As the first kill of the quest it finishes the quest at once.
+  SetPack({{1, 0, 0}});
+  quests->Trigger(QuestType::q_kill_in_the_first_n_seconds, 0);
+  EXPECT_TRUE(pack().IsQuestDone(0));
+}
+
+TEST_F(QuestCountingTest, ACountBeforeTheFirstRefreshOfARunKeepsTheProgress) {
+  // A new run: the pack comes from the save with its progress, the caches are not built yet.
+  QuestsProgress stored;
+  stored.questsProgress() = {{1, 12, 1}, {2, 3, 0}, {3, 1, 0, 4}, {4, 0, 0}, {5, 4, 1}, {6, 7, 0}};
+  stored.t = pack().t;
+  pack() = stored;
+  ASSERT_TRUE(pack().types.empty());
+  quests->Trigger(QuestType::q_make_n_throws, 1);
+  quests->Trigger(QuestType::q_make_n_kills, 1);
+  quests->ResetOneGameQuests();
+  EXPECT_EQ(pack().questsProgress(),
+            (std::vector<std::vector<int>>{{1, 12, 1}, {2, 4, 0}, {3, 1, 0, 4}, {4, 0, 0}, {5, 4, 1}, {6, 8, 0}}));
+  // Without a quest table nothing can be known about the kinds: nothing is counted.
+  pack() = stored;
+  auto data = Core::GameData;
+  Core::GameData.reset();
+  quests->Trigger(QuestType::q_make_n_throws, 1);
+  Core::GameData = data;
+  EXPECT_EQ(pack().questsProgress(), stored.questsProgress());
 }
 
 TEST_F(QuestCountingTest, OneMatchQuestsRestartUnlessDone) {

@@ -75,21 +75,46 @@ TEST_F(EnergyMinerTest, EnergyServiceDoesNothingWhileSwitchedOff) {
   EXPECT_FALSE(noEnergyShown);
 }
 
-TEST_F(EnergyMinerTest, SwitchedOnTheUnstoredEnergyEndsEveryCallAndCannotPay) {
-  Core::GameSettings->Energy.EnableEnergy = true;
+TEST_F(EnergyMinerTest, SwitchedOnEnergyIsStoredRefillsAndPaysForMatches) {
+  EnergyData& settings = Core::GameSettings->Energy;
+  settings.EnableEnergy = true;
+  settings.maxEnergy = 5;
+  settings.restorePeriodSec = 600;
+  settings.restoreEnergyByPeriod = 1;
+  settings.energyPerGame = 2;
   auto* energy = eng::GameObject::Create("EnergyManager")->AddComponent<EnergyManager>();
   bool noEnergyShown = false;
   EnergyManager::ShowNoEnergy = [&] { noEnergyShown = true; };
-  // Energy reads 0 and its restore time 0: every refill is a first use; it returns at once.
-  for (int k = 0; k < 3; ++k) energy->UpdateRestoreByType();
-  EXPECT_EQ(CountChanges(PlayerDataField::Balance), 3);
+
+  // The first use fills the energy and starts the clock: one change; later calls with nothing
+  // to refill change nothing (the money bar calls about once a second).
+  const int64_t version = Core::Player.VersionNew();
+  for (int k = 0; k < 5; ++k) energy->UpdateRestoreByType();
+  EXPECT_EQ(balance().Energy(), 5);
+  EXPECT_EQ(balance().LastEnergyRestoreTime(), eng::Clock::UtcNowTicks());
+  EXPECT_EQ(Core::Player.VersionNew(), version + 1);
+
+  // Two matches are paid, the third cannot be.
+  EXPECT_TRUE(energy->SpendEnergy());
+  EXPECT_TRUE(energy->SpendEnergy());
+  EXPECT_EQ(balance().Energy(), 1);
   EXPECT_FALSE(energy->SpendEnergy());
   EXPECT_TRUE(noEnergyShown);
+  EXPECT_EQ(balance().Energy(), 1);
 
-  Core::GameSettings->Energy.restorePeriodSec = 0;
-  Core::GameSettings->Energy.maxEnergy = 0;
-  Core::GameSettings->Energy.energyPerGame = 0;
-  EXPECT_TRUE(energy->SpendEnergy());  // a free match can be paid
+  // Whole periods refill, with one change per refill that adds something.
+  changes.clear();
+  eng::Clock::AdvanceTicks(2 * 600 * kSec + kSec);
+  energy->UpdateRestoreByType();
+  energy->UpdateRestoreByType();
+  EXPECT_EQ(balance().Energy(), 3);
+  EXPECT_EQ(CountChanges(PlayerDataField::Balance), 1);
+
+  // The stored energy survives the record's JSON.
+  PlayerBalanceNew back;
+  ASSERT_TRUE(eng::JsonTryReadText(eng::ToJsonText(balance()), back));
+  EXPECT_EQ(back.Energy(), 3);
+  EXPECT_EQ(back.LastEnergyRestoreTime(), balance().LastEnergyRestoreTime());
 }
 
 TEST_F(EnergyMinerTest, EnergyRewardOnlyWhileSwitchedOn) {
@@ -114,6 +139,7 @@ TEST(MinerAccrual, CrystalsWaitingByTime) {
   } cases[] = {
       {kHour * 11 / 2, 0, 5}, {10 * kHour, 0, 8}, {10 * kHour, 15, 5}, {10 * kHour, 20, 0},
       {-3 * kHour, 0, 0},     {kHour - 1, 0, 0},   {kHour, 0, 1},
+      {10 * kHour, 25, 0},  // more collected than the run yields (a smaller total in newer settings): never a debt
   };
   for (const Case& c : cases)
     EXPECT_EQ(MinerManager::CrystalsAt(claim + c.sinceClaim, claim, c.collected, d), c.crystals)

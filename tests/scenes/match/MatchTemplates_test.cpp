@@ -37,9 +37,10 @@ TEST(MatchTemplates, EveryNameTheDataUseIsRegisteredAndPooled) {
     if (it == Core::Instance->pools.end()) continue;  // instantiated directly (the fighters)
     ASSERT_TRUE(it->second) << name;
     EXPECT_GT(it->second->instanses.size(), 0u) << name;
-    // Something to see: a look or an effect on every pooled template.
+    // Something to see: a look or an effect on every pooled template (or on a part of it).
     eng::GameObject* one = it->second->instanses.front().get();
-    EXPECT_TRUE(one->GetComponent<eng::WorldSprite>() || one->GetComponent<eng::ParticleSystem>()) << name;
+    EXPECT_TRUE(one->GetComponentInChildren<eng::WorldSprite>(true) || one->GetComponentInChildren<eng::ParticleSystem>(true))
+        << name;
   }
   EXPECT_EQ(Core::Instance->pools["ExpGem_Small"]->instanses.size(), 300u);
   // The fighters are characters; a bot carries its controller.

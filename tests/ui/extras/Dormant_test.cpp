@@ -236,6 +236,7 @@ TEST_F(DormantTest, RewardNumbersFollowTheMatch) {
 }
 
 TEST_F(DormantTest, HomeAfterThePaidAdPaysNothingMoreAndOnlyTheFirstExitRuns) {
+  PlayerData::ShowLevelUp = nullptr;  // the level-up popup would cover this screen's buttons
   auto* br = Screen<UIGameRewardsBR>();
   br->Show();
   Settle();

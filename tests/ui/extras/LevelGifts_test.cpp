@@ -1,5 +1,7 @@
 // The level gifts: the pack shown is the pack paid, claimed through one ad each, stage by stage
 // once the player's level has reached it; the lobby's gift button and mark.
+#include <set>
+
 #include "ExtrasFixture.h"
 
 #include <algorithm>
@@ -40,10 +42,13 @@ class LevelGiftsTest : public ExtrasFixture {
       return e.size() >= 3 && e[1] == contentId && e[2] == static_cast<int>(type);
     }));
   }
+  // The gift packs' analytics events (the level milestones reached while setting up are left out).
   std::vector<std::string> Events() {
+    const std::set<std::string> milestones{Ek_ENENT::level_5, Ek_ENENT::level_10, Ek_ENENT::level_15,
+                                           Ek_ENENT::level_20, Ek_ENENT::level_25, Ek_ENENT::level_30};
     std::vector<std::string> out;
     for (const auto& c : eng::sdk::PublisherSdk::Calls())
-      if (c.method == "GameEvent" && !c.args.empty()) out.push_back(c.args[0]);
+      if (c.method == "GameEvent" && !c.args.empty() && !milestones.count(c.args[0])) out.push_back(c.args[0]);
     return out;
   }
   LevelGiftsPanel* panel = nullptr;

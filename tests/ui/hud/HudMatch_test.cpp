@@ -2,6 +2,8 @@
 // the numbers and counters of real hits and kills, and the pause menu with its leave path.
 #include "HudFixture.h"
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "core/Localization.h"
 #include "match/BotsManager.h"
@@ -100,19 +102,39 @@ TEST_F(HudMatchPlay, RealHitsShowNumbersAndAKillShowsInTheFeedTheCounterAndTheVi
     }
   EXPECT_TRUE(found);
 
+  // The player may walk over gems meanwhile (they spark too): every burst is recorded on its way
+  // to the real effect.
+  UILevelProgressEffect* sparks = ui()->levelProgressEffect.get();
+  const int emittedBefore = sparks->particles->emittedCount();
+  std::vector<std::pair<int, eng::Vector3>> bursts;
+  auto realEmit = MatchUI::EmitLevelProgress;
+  ASSERT_TRUE(realEmit);
+  MatchUI::EmitLevelProgress = [&](int n, eng::Vector3 at) {
+    bursts.emplace_back(n, at);
+    realEmit(n, at);
+  };
+  const eng::Vector3 victimAt = bot->transform()->position();
   m.Kill(bot, me);
   ASSERT_TRUE(m.RunFrames(3));
+  MatchUI::EmitLevelProgress = realEmit;
   KillActionItemUI* line = hud()->killsActions->items[0].get();
   EXPECT_TRUE(line->gameObject()->activeSelf());
   EXPECT_EQ(line->nameField1->text(), me->playerName);
   EXPECT_EQ(line->nameField2->text(), bot->playerName);
   EXPECT_TRUE(hud()->killVignette->IsPlaying(UIGame::kKillVignetteClip));
-  // The experience sparks fly from the victim's place on the screen.
-  UILevelProgressEffect* sparks = ui()->levelProgressEffect.get();
-  EXPECT_EQ(sparks->particles->emittedCount(), 10);
-  const eng::Vector3 at = eng::Camera::main()->WorldToScreenPoint(bot->transform()->position());
-  EXPECT_NEAR(sparks->emitterRt->WorldPivot().x, at.x, 0.5f);
-  EXPECT_NEAR(sparks->emitterRt->WorldPivot().y, at.y, 0.5f);
+  // The kill's ten experience sparks fly from the victim's place on the screen.
+  int emitted = 0;
+  bool killBurst = false;
+  for (const auto& [n, at] : bursts) {
+    emitted += n;
+    killBurst = killBurst || (n == 10 && (at - victimAt).magnitude() < 1e-3f);
+  }
+  EXPECT_TRUE(killBurst);
+  EXPECT_EQ(sparks->particles->emittedCount(), emittedBefore + emitted);
+  ASSERT_FALSE(bursts.empty());
+  const eng::Vector3 at = eng::Camera::main()->WorldToScreenPoint(bursts.back().second);
+  EXPECT_NEAR(sparks->rt->WorldPivot().x, at.x, 0.5f);
+  EXPECT_NEAR(sparks->rt->WorldPivot().y, at.y, 0.5f);
   // The counter shows the kill at once, although the mode wrote it at the death (before the
   // kill was credited).
   EXPECT_EQ(hud()->killsField->text(), "1");
@@ -190,7 +212,7 @@ namespace {
 
 // The first match of a new player: the overlay asks to move, the stick moves the player, then
 // the overlay asks to throw.
-TEST_F(HudMatchPlay, TheFirstMatchGuidesFromTheStickToTheFireButton) {
+TEST_F(HudMatchPlay, TheFirstMatchGuidesFromTheStickToTheFireButtonAndTheKill) {
   ASSERT_TRUE(m.StartTutorial());
   if (Core::Instance && Core::Instance->UserPanel) Core::Instance->UserPanel->SetActive(false);
   ASSERT_TRUE(Core::FirstLaunch);
@@ -205,6 +227,14 @@ TEST_F(HudMatchPlay, TheFirstMatchGuidesFromTheStickToTheFireButton) {
   eng::Input::FeedPointer(1, stick + eng::Vector2{0, 50}, false);
   ASSERT_TRUE(m.RunUntil([&] { return tutorial->Active() && tutorial->step2->alpha == 1; }, 2, "the fire step"));
   EXPECT_FLOAT_EQ(tutorial->step1->alpha, 0);
+  // A throw from the fire button ends the fire step; the kill step follows.
+  const eng::Vector2 fire = CenterOf("UIGame/FireZone/Fire");
+  eng::Input::FeedPointer(2, fire, true);
+  ASSERT_TRUE(m.RunFrames(3));
+  eng::Input::FeedPointer(2, fire, false);
+  ASSERT_TRUE(m.RunUntil([&] { return tutorial->Active() && tutorial->step3->alpha == 1; }, 3, "the kill step"));
+  EXPECT_TRUE(UIInputTutorial::FireStepComplete());
+  EXPECT_FLOAT_EQ(tutorial->step2->alpha, 0);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(HudScreenshotsTest, ThePerkChoiceTheIslandBonusTheStageAlertAndTheStreakB
   EXPECT_GT(BrightPixels(perk, RectOf(PathOf("UIChoosePerk/Panel/Card1/Title"))), 10);
   ASSERT_TRUE(Click("UIChoosePerk/Panel/Card2"));
 
-  MatchUI::Call(MatchUI::ShowIslandBonus, [] {}, [] {}, MatchUI::IslandBonusType::MaxHealth);
+  MatchUI::Call(MatchUI::ShowGameBonusAds, [] {}, [] {}, MatchUI::GameBonusType::MaxHealth);
   Settle();
   const std::string island = (ShotsDir() / "hud_island_bonus.png").string();
   ASSERT_TRUE(eng::uitest::Screenshot(island));

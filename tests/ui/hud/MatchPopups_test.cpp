@@ -244,8 +244,8 @@ TEST_F(MatchPopupsTest, IslandBonusAsksForItsAdClosesAndGrantsOnceOnlyWhenPaid) 
   PublisherSdk::SetMode(eng::sdk::AdsMode::Raw);
   UIConfirmGameBonusAds* offer = ui()->confirmGameBonusAds.get();
   int grants = 0, dismissed = 0;
-  ASSERT_TRUE(MatchUI::ShowIslandBonus);
-  MatchUI::ShowIslandBonus([&] { ++grants; }, [&] { ++dismissed; }, MatchUI::IslandBonusType::Heal);
+  ASSERT_TRUE(MatchUI::ShowGameBonusAds);
+  MatchUI::ShowGameBonusAds([&] { ++grants; }, [&] { ++dismissed; }, MatchUI::GameBonusType::Heal);
   Settle();
   ASSERT_TRUE(offer->Active());
   EXPECT_TRUE(offer->healMessage->activeSelf());
@@ -272,7 +272,7 @@ TEST_F(MatchPopupsTest, IslandBonusAsksForItsAdClosesAndGrantsOnceOnlyWhenPaid) 
   EXPECT_EQ(dismissed, 0);
 
   // Another offer, closed: its dismiss action, no grant.
-  MatchUI::ShowIslandBonus([&] { ++grants; }, [&] { ++dismissed; }, MatchUI::IslandBonusType::Damage);
+  MatchUI::ShowGameBonusAds([&] { ++grants; }, [&] { ++dismissed; }, MatchUI::GameBonusType::Damage);
   Settle();
   EXPECT_TRUE(offer->damageImage->activeSelf());
   EXPECT_TRUE(offer->damageBtn->gameObject()->activeSelf());
@@ -289,22 +289,22 @@ TEST_F(MatchPopupsTest, IslandBonusAsksForItsAdClosesAndGrantsOnceOnlyWhenPaid) 
     onReward();
     onReward();
   };
-  MatchUI::ShowIslandBonus([&] { ++grants; }, [&] { ++dismissed; }, MatchUI::IslandBonusType::MaxHealth);
+  MatchUI::ShowGameBonusAds([&] { ++grants; }, [&] { ++dismissed; }, MatchUI::GameBonusType::MaxHealth);
   Settle();
   ASSERT_TRUE(Click("UIConfirmGameBonusAds/Panel/BtnMaxHealth"));
   UIAdsLoading::ShowReward = bridge;
   EXPECT_EQ(positions, std::vector<std::string>{"arena_maxhealth"});
   EXPECT_EQ(grants, 2);
 
-  EXPECT_EQ(UIConfirmGameBonusAds::AdSource(MatchUI::IslandBonusType::Perk), Ek_ENENT::SkillsBuff);
-  EXPECT_EQ(UIConfirmGameBonusAds::AdSource(MatchUI::IslandBonusType::MaxHealth), "arena_maxhealth");
-  EXPECT_EQ(UIConfirmGameBonusAds::AdSource(MatchUI::IslandBonusType::Damage), "arena_damage");
+  EXPECT_EQ(UIConfirmGameBonusAds::AdSource(MatchUI::GameBonusType::Perk), Ek_ENENT::SkillsBuff);
+  EXPECT_EQ(UIConfirmGameBonusAds::AdSource(MatchUI::GameBonusType::MaxHealth), "arena_maxhealth");
+  EXPECT_EQ(UIConfirmGameBonusAds::AdSource(MatchUI::GameBonusType::Damage), "arena_damage");
 }
 
 TEST_F(MatchPopupsTest, OffersLeftOpenCloseWhenTheMatchSceneGoes) {
   m.Kill(m.Me(), m.Bots()[0]);
   int dismissed = 0;
-  MatchUI::ShowIslandBonus([] {}, [&] { ++dismissed; }, MatchUI::IslandBonusType::Perk);
+  MatchUI::ShowGameBonusAds([] {}, [&] { ++dismissed; }, MatchUI::GameBonusType::Perk);
   Settle();
   ASSERT_TRUE(revive()->Active());
   ASSERT_TRUE(ui()->confirmGameBonusAds->Active());

@@ -1,0 +1,153 @@
+// One run of the game (see Run.h).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/Run.h"
+#include "bridge/PelkTimeUtils.h"
+#include "core/Core.h"
+#include "platform/audio/SdlMixerBackend.h"
+#include "platform/backend/Backend.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/render/Screenshots.h"
+#include "platform/render/SdlEvents.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/sdk/PublisherSdk.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTestTools.h"
+#include "profile/StringCipher.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+
+int RunGame(Options opt, const RunHooks& hooks) {
+  std::string error;
+
+  if (!opt.timeUrl.empty() || !opt.timeCa.empty()) {
+    const std::string url = opt.timeUrl.empty() ? PelkTimeUtils::TimeServerUrl() : opt.timeUrl;
+    if (!eng::HttpClient::IsUrlAllowed(url, &error)) {
+      std::fprintf(stderr, "game: bad --time-url: %s\n", eng::PrintableForLog(error).c_str());
+      return 2;
+    }
+    PelkTimeUtils::SetTimeServer(url, opt.timeCa);
+  }
+  if (!opt.dataDir.empty()) eng::Device::SetDataDir(opt.dataDir);
+  eng::Backend::SetServerUrl(opt.backendUrl);
+  const std::string assets = opt.assets.empty() ? eng::Resources::FindDefaultRoot() : opt.assets;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec)) {
+    eng::Log::Error("FATAL: the assets folder " + eng::PrintableForLog(assets) + " does not exist");
+    std::fprintf(stderr, "game: stopped: no assets folder\n");
+    return 3;
+  }
+  eng::Resources::SetRoot(assets);
+  // The pass phrase itself is never logged; a packager is told to set one of their own.
+  if (Kelvane::SavePassPhrase::IsBuiltIn())
+    eng::Log::Warning("game: the save file is enciphered with the built-in pass phrase; set KV_SAVE_PASSPHRASE to "
+                      "give this build its own");
+  if (!eng::PlayerPrefs::Open(eng::Device::DataDir()))
+    eng::Log::Error("game: the preferences store could not be opened; settings will not be kept");
+
+  // A window when asked for and possible; otherwise headless.
+  std::unique_ptr<eng::SdlRenderer> window;
+  if (!opt.headless) {
+    window = eng::SdlRenderer::CreateWindowed("Kelvane");
+    if (!window) {
+      eng::Log::Warning("game: no window could be opened; running headless");
+      opt.headless = true;
+    }
+  }
+
+  // A headless run steps a fixed frame time: backend answers come on the next frame.
+  eng::Backend::SetWaitForAnswers(opt.headless);
+
+  eng::EngineConfig cfg;
+  cfg.seed = opt.seed;
+  eng::Engine engine(cfg);
+  eng::InstallInputSystem();
+  Kelvane::InstallGameSystems();
+  eng::sdk::PublisherSdk::SetMode(opt.ads);
+  if (window) {
+    eng::UiSystem::SetRenderer(window.get());
+    eng::UiSystem::SetOwnsFrame(true);
+    if (auto mixer = eng::SdlMixerBackend::Create()) eng::AudioSystem::SetBackend(std::move(mixer));
+  }
+  eng::ScreenshotOptions shots;
+  shots.file = opt.screenshot;
+  shots.everySeconds = opt.screenshotEvery;
+  shots.everyDir = opt.screenshotDir;
+  eng::Screenshots::Install(shots);
+
+  eng::InputScript script;
+  bool haveScript = false;
+  if (!opt.script.empty()) {
+    if (!app::LoadScript(opt.script, script, &error)) {
+      eng::Log::Error("game: input script: " + error);
+      eng::PlayerPrefs::Close();
+      return 2;
+    }
+    // "click <path>" taps the middle of the object through the real hit test, as a finger would.
+    script.SetClickHandler([](const std::string& path) { return eng::uitest::Click(path); });
+    haveScript = true;
+  }
+  // A match scene starts after start-up; other scenes load directly.
+  std::string first = Kelvane::ResolveStartScene(opt.scene);
+  if (!eng::SceneManager::IsSceneInBuild(first)) {
+    eng::Log::Error("game: no scene named " + eng::PrintableForLog(first));
+    eng::PlayerPrefs::Close();
+    return 2;
+  }
+  eng::SceneManager::LoadScene(first);
+  if (opt.timeCheck) PelkTimeUtils::RunDeveloperCheck();
+
+  // Bounded by --seconds/--frames; a headless run without either stops after 30 s.
+  double limitSeconds = opt.seconds.value_or((opt.frames || window) ? 1e18 : 30.0);
+  int64_t limitFrames = opt.frames.value_or(INT64_MAX);
+  double t = 0;
+  int64_t frames = 0;
+  auto last = std::chrono::steady_clock::now();
+  int rc = 0;
+  while (t < limitSeconds && frames < limitFrames && !eng::Device::QuitRequested()) {
+    float dt = opt.dt;
+    if (window) {
+      if (!eng::PumpWindowEvents(window->Height())) break;
+      auto now = std::chrono::steady_clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    if (hooks.beforeFrame) hooks.beforeFrame(frames);
+    if (haveScript) script.Advance(t);
+    // A script that does not answer the start panels still gets the headless answers.
+    if (!window && opt.autoAnswers) Kelvane::AutoAnswerStartPanels();
+    if (!engine.Step(dt)) {
+      std::fprintf(stderr, "game: stopped: %s\n", eng::PrintableForLog(engine.fatalMessage()).c_str());
+      rc = 3;
+      break;
+    }
+    t += dt;
+    ++frames;
+    if (window) {
+      // Pace to the target frame rate (60 unless the settings ask for 30).
+      int fps = eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60;
+      auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
+      std::this_thread::sleep_until(frameEnd);
+    }
+  }
+  if (!eng::Screenshots::TakeFinal()) rc = rc ? rc : 4;
+  // The last change must not be lost: write what waits for the debounced save, and wait for a
+  // write in flight (bounded; the file is replaced atomically, so a cut-off write loses only it).
+  if (!Kelvane::Core::SaveNow())
+    eng::Log::Warning("game: the player record was still being written when the run ended");
+  eng::Log::Info("game: run ended after " + std::to_string(frames) + " frames");
+  eng::PlayerPrefs::Close();
+  return rc;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+// One run of the game from parsed options: the engine, the window or the headless loop, the
+// input script, screenshots, and the end of the run. Returns the exit code: 0 after a normal
+// run, 2 for a script or first scene that cannot be used, 3 when the game stopped on broken
+// content (a fatal line names it), 4 when the last screenshot could not be written. However the
+// run ends (quit, the end of a bounded run, a fatal stop), a change of the player record still
+// waiting for its save is written first.
+#include <cstdint>
+#include <functional>
+
+#include "app/Options.h"
+
+namespace app {
+
+struct RunHooks {
+  // Called before every frame with the number of frames run so far (tests make their changes
+  // here; the game sets none).
+  std::function<void(int64_t frame)> beforeFrame;
+};
+
+int RunGame(Options options, const RunHooks& hooks = {});
+
+}  // namespace app

@@ -1,0 +1,235 @@
+// Whole runs of the game: the last change reaches the save file however the run ends, broken
+// content ends in the orderly stop (exit code 3, no signal), scripts click through the real hit
+// test and still get the headless answers to the start panels.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/sdk/PublisherSdk.h"
+#include "app/Run.h"
+#include "core/Core.h"
+#include "harness/GameHarness.h"
+#include "platform/device/Device.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "profile/PlayerData.h"
+#include "profile/StringCipher.h"
+#include "scenes/StartPanels.h"
+#include "ui/UICore.h"
+
+namespace fs = std::filesystem;
+using namespace Kelvane;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A data directory of a second start (the start panels were answered before).
+void answeredBefore(const std::string& dataDir) {
+  eng::PlayerPrefs::Open(dataDir);
+  eng::PlayerPrefs::SetInt("fs", 1);
+  eng::PlayerPrefs::SetInt("FirstPlay", 1);
+  eng::PlayerPrefs::Close();
+}
+
+app::Options headless(const std::string& dataDir) {
+  app::Options o;
+  o.headless = true;
+  o.dataDir = dataDir;
+  o.assets = std::string(KV_SOURCE_DIR) + "/assets";
+  return o;
+}
+
+std::optional<int64_t> savedCoins(const std::string& dataDir) {
+  const std::string text = readAll(dataDir + "/" + PlayerData::kSaveFileName);
+  PlayerData saved;
+  if (text.empty() || !PlayerData::ParseSaveText(text, saved)) return std::nullopt;
+  return saved.NewBalance().sm;
+}
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Device::Reset();
+    eng::Log::SetEcho(false);
+    answeredBefore(dir.path());
+  }
+  void TearDown() override {
+    eng::Log::SetEcho(true);
+    eng::Device::Reset();
+  }
+  kvtest::TempDir dir;
+};
+
+TEST_F(GameRunTest, AChangeJustBeforeTheEndOfABoundedRunIsSaved) {
+  app::Options o = headless(dir.path());
+  o.frames = 600;
+  app::RunHooks hooks;
+  bool changed = false;
+  hooks.beforeFrame = [&](int64_t frame) {
+    // Two frames before the end: far less than the quarter second of the debounced save.
+    if (frame == 598 && Core::UI && Core::UI->state == UIState::Lobby) {
+      Core::Player.AddMoney(MoneyType::Soft, 55);
+      changed = true;
+    }
+  };
+  EXPECT_EQ(app::RunGame(o, hooks), 0);
+  ASSERT_TRUE(changed) << "start-up had not finished after 10 s";
+  EXPECT_EQ(savedCoins(dir.path()), 55);
+}
+
+TEST_F(GameRunTest, AChangeJustBeforeQuittingIsSaved) {
+  app::Options o = headless(dir.path());
+  o.seconds = 60;
+  app::RunHooks hooks;
+  int64_t changedAt = -1;
+  hooks.beforeFrame = [&](int64_t frame) {
+    if (changedAt < 0 && Core::UI && Core::UI->state == UIState::Lobby) {
+      Core::Player.AddMoney(MoneyType::Soft, 77);
+      changedAt = frame;
+    } else if (changedAt >= 0 && frame == changedAt + 1) {
+      eng::Device::Quit();  // the quit button, or the window closed
+    }
+  };
+  EXPECT_EQ(app::RunGame(o, hooks), 0);
+  ASSERT_GE(changedAt, 0) << "the lobby was not reached";
+  EXPECT_EQ(savedCoins(dir.path()), 77);
+}
+
+TEST_F(GameRunTest, ScriptClicksGoThroughTheHitTestAndThePanelsAreStillAnswered) {
+  // A first start whose script only presses a key: the headless answers pass the panels.
+  fs::remove_all(dir.path());
+  fs::create_directories(dir.path());
+  const std::string script = dir.File("keys.txt");
+  std::ofstream(script) << "0.5 key Space down\n0.6 key Space up\n";
+  app::Options o = headless(dir.path());
+  o.script = script;
+  o.seconds = 4;
+  eng::LogCapture log;
+  EXPECT_EQ(app::RunGame(o), 0);
+  EXPECT_TRUE(log.Contains("Headless: accepted the privacy panel")) << log.Text();
+
+  // With the answers left to the script, its clicks press the real buttons.
+  fs::remove_all(dir.path());
+  fs::create_directories(dir.path());
+  std::ofstream(script) << "1.5 click " << kAcceptButtonPath << "\n2 click " << kPermissionsButtonPath << "\n";
+  o.autoAnswers = false;
+  log.Clear();
+  EXPECT_EQ(app::RunGame(o), 0);
+  EXPECT_FALSE(log.Contains("could not click")) << log.Text();
+  EXPECT_FALSE(log.Contains("Headless: accepted"));
+  EXPECT_EQ(eng::sdk::PublisherSdk::CallCount("Permissions"), 1) << "the permissions button was pressed";
+}
+
+// ---- the real executable -------------------------------------------------------------------------
+
+struct Exit {
+  bool signaled = false;
+  int code = -1;
+  std::string output;
+};
+
+// Runs the game executable with `args` (stdout and stderr together), killed after `limit`.
+Exit runGame(const std::vector<std::string>& args, const std::string& outFile, double limit = 60) {
+  Exit result;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    std::vector<char*> argv{const_cast<char*>(KV_GAME_EXE)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(KV_GAME_EXE, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.signaled = WIFSIGNALED(status);
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.output = readAll(outFile);
+  return result;
+}
+
+TEST(GameExecutable, BrokenStaticDataStopsInOrderWithExitCode3) {
+  kvtest::TempDir tmp;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& assets)> breakIt;
+    const char* line;
+  } cases[] = {
+      {"no GameData", [](const std::string& a) { fs::remove(a + "/Data/GameData.json"); }, "Data/GameData"},
+      {"broken WeaponsData", [](const std::string& a) { std::ofstream(a + "/Data/WeaponsData.json") << "{\"x\":"; },
+       "Data/WeaponsData"},
+      {"no GameSettings", [](const std::string& a) { fs::remove(a + "/Data/GameSettings.json"); }, "Data/GameSettings"},
+      {"EquipmentData of the wrong type", [](const std::string& a) { std::ofstream(a + "/Data/EquipmentData.json") << "[1]"; },
+       "Data/EquipmentData"},
+      {"Levels nested 75,000 deep", [](const std::string& a) {
+         std::ofstream(a + "/Data/Levels.json") << "{\"zz\":" << std::string(75000, '[') << std::string(75000, ']')
+                                                << ",\"expForLevel\":[1]}";
+       }, "nested deeper"},
+      {"no text table", [](const std::string& a) { fs::remove_all(a + "/Localizations"); }, "text table"},
+      {"no assets folder", [](const std::string& a) { fs::remove_all(a); }, "assets folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string assets = tmp.File("assets");
+    fs::remove_all(assets);
+    fs::copy(std::string(KV_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+    c.breakIt(assets);
+    answeredBefore(tmp.File("data"));
+    Exit e = runGame({"--headless", "--seconds", "20", "--data-dir", tmp.File("data"), "--assets", assets},
+                     tmp.File("out.txt"));
+    EXPECT_FALSE(e.signaled) << e.output;
+    EXPECT_EQ(e.code, 3) << e.output;
+    EXPECT_NE(e.output.find("FATAL"), std::string::npos) << e.output;
+    EXPECT_NE(e.output.find(c.line), std::string::npos) << e.output;
+  }
+}
+
+TEST(GameExecutable, TheBuiltInPassPhraseIsMentionedOnceAndNeverShown) {
+  if (std::getenv("KV_SAVE_PASSPHRASE")) GTEST_SKIP() << "a pass phrase of its own is set";
+  kvtest::TempDir tmp;
+  Exit e = runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("data")}, tmp.File("out.txt"));
+  EXPECT_EQ(e.code, 0) << e.output;
+  const std::string warning = "enciphered with the built-in pass phrase";
+  const size_t at = e.output.find(warning);
+  EXPECT_NE(at, std::string::npos) << e.output;
+  EXPECT_EQ(e.output.find(warning, at + 1), std::string::npos);
+  EXPECT_EQ(e.output.find(SavePassPhrase::Get()), std::string::npos);
+}
+
+TEST(GameExecutable, ScriptsThatAreNotRegularFilesAreRefusedAtOnce) {
+  kvtest::TempDir tmp;
+  const std::string fifo = tmp.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& script : {fifo, tmp.path()}) {
+    Exit e = runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("data"), "--script", script},
+                     tmp.File("out.txt"), 20);
+    EXPECT_FALSE(e.signaled) << "blocked on " << script;
+    EXPECT_EQ(e.code, 2) << e.output;
+  }
+}
+
+}  // namespace

@@ -42,7 +42,7 @@ class PlayerDataUI : public eng::Behaviour {
   static constexpr eng::Color kMineColor{163 / 255.0f, 253 / 255.0f, 37 / 255.0f, 1};
   static constexpr eng::Color kOtherColor{219 / 255.0f, 75 / 255.0f, 61 / 255.0f, 1};
   // World units above the feet at scale 1.
-  static constexpr float kHeadHeight = 3;
+  static constexpr float kHeadHeight = 2;
   static constexpr const char* kLevelUpClip = "LevelUp";
 
   // ---- set when the widget tree is built ----

@@ -89,8 +89,7 @@ void CharWeapon::fireStepOfTutorial() {
   Core::WaitBefore(kTutorialStepDelay, std::function<void()>([] {
     MatchUI::SetFireStepComplete();
     MatchUI::Call(MatchUI::HideInputTutorial);
-    // (The overlay's kill step follows kTutorialStepDelay later; the input tutorial's screen
-    // shows it once it has its hook.)
+    Core::WaitBefore(kTutorialStepDelay, std::function<void()>([] { MatchUI::Call(MatchUI::ShowKillStep); }));
   }));
 }
 

@@ -354,8 +354,10 @@ void Character::OnTriggerEnter(eng::Collider& other) {
         const PerkType perk = damage ? PerkType::Damage : PerkType::MaxHealth;
         const std::string before = pp.GetValueForUI(perk, c);
         pp.Upgrade(perk);
+        const std::string after = pp.GetValueForUI(perk, c);
         eng::Log::Info("Island bonus: " + c->playerName + " " + (damage ? "Damage " : "MaxHealth ") + before + " -> " +
-                       pp.GetValueForUI(perk, c));
+                       after);
+        MatchUI::Call(MatchUI::ShowPerkAnimation, perk, before, after);
         hideLabel(damage ? "DamageForAdLabel" : "MaxHealthForAdLabel");
         play(*c, "PerkParticles");
         break;

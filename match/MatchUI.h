@@ -1,10 +1,13 @@
 #pragma once
 // What the match asks of its interface (HUD, kill feed, perk choice, revive offer, input
-// tutorial, next-arena alert). The match screens fill these hooks when they are built; an empty
-// hook does nothing, so the match runs the same headless, in tests and before those screens
-// exist. Two hooks have a default of their own when empty: StartTheGame (the lobby's match
-// start) and ShowLifeForAds (without a revive popup the offer is declined, so the match ends
-// as a death instead of waiting for an answer nobody can give).
+// tutorial, next-arena alert, island-bonus offer). The match screens fill these hooks when the
+// interface starts (UICore::InitUIs: each screen's Init fills its own, ui/UIGameHooks.h), and
+// empty them again when they are destroyed; an empty hook does nothing, so the match runs the
+// same headless, in tests and without those screens. A screen fills only a hook that is empty,
+// so a test that filled one first (a recorder) keeps it. Two hooks have a default of their own
+// when empty: StartTheGame (the lobby's match start) and ShowLifeForAds (without a revive popup
+// the offer is declined, so the match ends as a death instead of waiting for an answer nobody
+// can give).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +24,8 @@ class PerksProgress;
 struct MatchUI {
   // The revive offer's two forms (UILifeForAds.PopupType).
   enum class LifeForAdsType : int { Ads = 0, HardMoney = 1 };
+  // The island-bonus offers (UIConfirmGameBonusAds.PopupType).
+  enum class GameBonusType : int { Heal = 0, Perk = 1, Damage = 2, MaxHealth = 3 };
 
   // UIGame: the reload bar (0..1), the alive and kill counters, the battle-royale wait and
   // countdown banners.
@@ -28,6 +33,14 @@ struct MatchUI {
   static inline std::function<void(int alive, int kills)> UpdateBattleRoyaleNumbers;
   static inline std::function<void()> BattleRoyaleWait;
   static inline std::function<void()> BattleRoyaleCountDown;
+  // UIGame.SetLeaderboardActive: the live ranking (IO) or the alive and kill counters (Arena,
+  // BattleRoyale) on or off; the character turns them off on the end island and on again.
+  static inline std::function<void(bool active)> SetLeaderboardActive;
+  // UIGame.ShowPerkAnimation: the banner of a perk gained (its value before and after, as shown
+  // in the perk choice; empty texts for perks without a value), from the perk choice and from
+  // perk pickups.
+  static inline std::function<void(PerkType perk, const std::string& valueFrom, const std::string& valueTo)>
+      ShowPerkAnimation;
   // KillsActionsUI.Show: the kill feed line (killer's name, victim's name, killer's weapon).
   static inline std::function<void(const std::string& killer, const std::string& victim, int weaponId)> ShowKill;
   // KillsActionsUI.ShowStreak: a kill streak of any character (its name and the streak).
@@ -67,15 +80,17 @@ struct MatchUI {
   // UIInputTutorial: the first match's overlay steps, and hiding it.
   static inline std::function<void()> ShowMoveStep;
   static inline std::function<void()> ShowFireStep;
+  static inline std::function<void()> ShowKillStep;
   static inline std::function<void()> HideInputTutorial;
+
+  // UIConfirmGameBonusAds.Show: an island bonus point offers its bonus for a rewarded ad.
+  // `success` runs once at most, and only when the ad paid; `dismiss` when the player closed the
+  // offer. While the offer is open the stick is silenced (UICore::GameInputAvailable).
+  static inline std::function<void(std::function<void()> success, std::function<void()> dismiss, GameBonusType type)>
+      ShowGameBonusAds;
 
   // UINextArenaAlert.Show: the arena just won (its index in the world) and the world's count.
   static inline std::function<void(int completeArenaIndex, int totalArenasNumber)> ShowNextArenaAlert;
-
-  // UIConfirmGameBonusAds.Show: the island bonus offer (a rewarded ad for the bonus); success grants it.
-  enum class GameBonusType : int { Heal = 0, Perk = 1, Damage = 2, MaxHealth = 3 };
-  static inline std::function<void(std::function<void()> success, std::function<void()> dismiss, GameBonusType type)>
-      ShowGameBonusAds;
 
   // UILobby.StartTheGame(isOnline, silent): how the match starts the next one (the tutorial's
   // end, the next-arena teleport). Empty: Core::StartGame 0.2 s later, with the ClickPlay sound
@@ -91,15 +106,27 @@ struct MatchUI {
   static void SetMoveStepComplete() { eng::PlayerPrefs::SetInt(kMoveStepKey, 1); }
   static bool FireStepComplete() { return eng::PlayerPrefs::HasKey(kFireStepKey); }
   static void SetFireStepComplete() { eng::PlayerPrefs::SetInt(kFireStepKey, 1); }
+  static bool KillStepComplete() { return eng::PlayerPrefs::HasKey(kKillStepKey); }
+  static void SetKillStepComplete() { eng::PlayerPrefs::SetInt(kKillStepKey, 1); }
 
   // Calls a hook when it is set.
   template <typename F, typename... A>
   static void Call(const F& hook, A&&... args) {
     if (hook) hook(std::forward<A>(args)...);
   }
+  // Fills `hook` with `fn` unless it is filled already; true when it did.
+  template <typename F, typename G>
+  static bool FillIfEmpty(F& hook, G&& fn) {
+    if (hook) return false;
+    hook = std::forward<G>(fn);
+    return true;
+  }
   // Empties every hook (tests).
   static void Clear() {
     SetReloadProgress = nullptr;
+    SetLeaderboardActive = nullptr;
+    ShowPerkAnimation = nullptr;
+    ShowKillStep = nullptr;
     UpdateBattleRoyaleNumbers = nullptr;
     BattleRoyaleWait = nullptr;
     BattleRoyaleCountDown = nullptr;

@@ -1,6 +1,8 @@
 #include "scenes/ui/UIRoot.h"
 
 #include "scenes/ui/EquipScreens.h"
+#include "scenes/ui/HudScreens.h"
+#include "scenes/ui/MatchPopups.h"
 #include "scenes/ui/QuestScreens.h"
 #include "scenes/ui/SettingsScreens.h"
 #include "scenes/ui/UiKit.h"
@@ -221,9 +223,9 @@ void BuildUIRoot(GameObject& root) {
   canvas->AddComponent<eng::GraphicRaycaster>();
 
   // Main screens and bars (their content comes with their own screens).
-  screen<UIGame>(canvas, "UIGame", {UIBase::AnimationType::CanvasEnable, true, false});
+  BuildHud(canvas);
   BuildLevelProgressEffect(canvas);
-  screen<UIInputTutorial>(canvas, "UIInputTutorial");
+  BuildInputTutorial(canvas);
   UILobby* lobby = BuildLobby(canvas);
   BuildPlayerLevel(canvas);
   BuildBank(canvas);
@@ -253,11 +255,11 @@ void BuildUIRoot(GameObject& root) {
   lobby->LevelPanel = BuildLevelGifts(canvas)->gameObject();
   BuildMinerPopup(canvas);
   BuildUnlockVip(canvas);
-  popup<UIChoosePerk>(canvas, "UIChoosePerk");
-  popup<UILifeForAds>(canvas, "UILifeForAds");
-  popup<UINextArenaAlert>(canvas, "UINextArenaAlert");
-  popup<UIConfirmGameBonusAds>(canvas, "UIConfirmGameBonusAds");
-  popup<UIGameMenu>(canvas, "UIGameMenu");
+  BuildChoosePerk(canvas);
+  BuildLifeForAds(canvas);
+  BuildNextArenaAlert(canvas);
+  BuildConfirmGameBonusAds(canvas);
+  BuildGameMenu(canvas);
   BuildSettingsPopup(canvas);
   BuildLevelUp(canvas, lobby);
   buildNoMoney(canvas);

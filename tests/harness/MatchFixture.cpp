@@ -64,6 +64,10 @@ void MatchHarness::installHooks() {
   MatchUI::KillVignette = [rec] { rec("KillVignette"); };
   MatchUI::EmitLevelProgress = [rec](int n, eng::Vector3) { rec("EmitLevelProgress " + std::to_string(n)); };
   MatchUI::ShowPerkChoice = [rec](PerksProgress*, Character*) { rec("ShowPerkChoice"); };
+  MatchUI::ShowPerkAnimation = [rec](PerkType perk, const std::string& from, const std::string& to) {
+    rec("ShowPerkAnimation " + std::to_string(static_cast<int>(perk)) + " " + from + " " + to);
+  };
+  MatchUI::ShowKillStep = [rec] { rec("ShowKillStep"); };
   MatchUI::ResetPerkOrder = [rec] { rec("ResetPerkOrder"); };
   MatchUI::HideLifeForAds = [rec] { rec("HideLifeForAds"); };
   MatchUI::ShowMoveStep = [rec] { rec("ShowMoveStep"); };

@@ -210,4 +210,8 @@ TEST(CharSkinTutorial, TheFirstThrowOfTheFirstMatchEndsItsFireStep) {
   ASSERT_TRUE(m.RunSeconds(0.3));
   EXPECT_TRUE(MatchUI::FireStepComplete());
   EXPECT_EQ(m.UiCount("HideInputTutorial"), hides + 1);
+  // Half a second after the fire step, the kill step.
+  EXPECT_EQ(m.UiCount("ShowKillStep"), 0);
+  ASSERT_TRUE(m.RunSeconds(0.6));
+  EXPECT_EQ(m.UiCount("ShowKillStep"), 1);
 }

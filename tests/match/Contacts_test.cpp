@@ -529,10 +529,12 @@ TEST(Island, BonusPointsOfferTheirBonusOnceAndOnlyToTheLocalPlayer) {
       case MatchUI::GameBonusType::Damage:
         EXPECT_TRUE(me->islandBonusDamageTaken);
         EXPECT_EQ(me->perksProgress->GetPerkLevel(PerkType::Damage), damage + 1);
+        EXPECT_EQ(m.UiCount("ShowPerkAnimation " + std::to_string(static_cast<int>(PerkType::Damage)) + " "), 1);
         break;
       case MatchUI::GameBonusType::MaxHealth:
         EXPECT_TRUE(me->islandBonusMaxHealthTaken);
         EXPECT_EQ(me->perksProgress->GetPerkLevel(PerkType::MaxHealth), maxHealth + 1);
+        EXPECT_EQ(m.UiCount("ShowPerkAnimation " + std::to_string(static_cast<int>(PerkType::MaxHealth)) + " "), 1);
         break;
     }
     // Taken: touching it again offers nothing.

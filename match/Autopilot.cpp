@@ -5,9 +5,9 @@
 #include "core/Core.h"
 #include "core/GlobalEvents.h"
 #include "core/InputManager.h"
-#include "core/PoolController.h"
 #include "core/Utils.h"
 #include "data/GameSettings.h"
+#include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/MatchPieces.h"
@@ -79,17 +79,23 @@ void AutopilotBrain::onSpawned() {
   randomVector2 = {rx, eng::Random::Range(-0.2f, 0.2f)};
 }
 
+float AutopilotBrain::weaponDistance() const {
+  const Character* self = Steered();
+  const CharWeapon* w = self ? self->weapon.get() : nullptr;
+  return w ? w->Range() : 0.0f;
+}
+
 std::optional<eng::Vector3> AutopilotBrain::NearestGemOnScreen(eng::Vector3 from) {
-  if (!Core::Instance || !Core::GameSettings) return std::nullopt;
+  const BonusesSpawner* bonuses = GameCore::Bonuses.get();
+  if (!bonuses) return std::nullopt;
   std::optional<eng::Vector3> best;
   float bestDistance = std::numeric_limits<float>::infinity();
-  for (const std::string& name : Core::GameSettings->Prefabs.pointPrefabs) {
-    auto it = Core::Instance->pools.find(name);
-    if (it == Core::Instance->pools.end() || !it->second) continue;
-    const PoolController& pool = *it->second;
-    for (size_t i = 0; i < pool.instanses.size(); ++i) {
-      const eng::GameObject* gem = pool.instanses[i].get();
-      if (!gem || !gem->activeInHierarchy() || (i < pool.isFree.size() && pool.isFree[i])) continue;
+  // Cell by cell in grid order (the same order every run), the first of equally near ones wins.
+  for (int x = BonusesSpawner::FirstEven(bonuses->minx); x <= bonuses->maxx; x += 2)
+    for (int z = BonusesSpawner::FirstEven(bonuses->minz); z <= bonuses->maxz; z += 2) {
+      if (!bonuses->HasPoint(x, z)) continue;
+      const eng::GameObject* gem = bonuses->points.at(Utils::Pairing(x, z)).get();
+      if (!gem->activeInHierarchy()) continue;
       const auto* look = gem->GetComponent<eng::WorldSprite>();
       if (!look || !look->IsVisibleToAnyCamera()) continue;
       const float d = Utils::GetPlanarDistance(from, gem->transform()->position());
@@ -98,7 +104,6 @@ std::optional<eng::Vector3> AutopilotBrain::NearestGemOnScreen(eng::Vector3 from
         best = flat(gem->transform()->position());
       }
     }
-  }
   return best;
 }
 

@@ -33,8 +33,10 @@ class AutopilotBrain : public BotLogicUniversal {
   // Obstacle contacts of the player's body.
   void Touched(const eng::Collision& collision) { CollisionWithObstacle(collision); }
 
-  // The nearest gem on screen (a lent pickup point of the data's point templates that a
-  // camera sees), or none.
+  // The whole flight of the player's throws (the ThrowDistance perk included).
+  float weaponDistance() const override;
+
+  // The nearest gem of the arena's gem grid that a camera sees, or none.
   static std::optional<eng::Vector3> NearestGemOnScreen(eng::Vector3 from);
 
  protected:

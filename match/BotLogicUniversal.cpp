@@ -8,6 +8,7 @@
 #include "data/GameData.h"
 #include "data/WeaponsData.h"
 #include "match/BattleRoyaleRing.h"
+#include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameModes.h"
@@ -226,23 +227,23 @@ void BotLogicUniversal::onSpawned() {
 // ---- reads of the weapon and the pickups -------------------------------------------------------
 
 bool BotLogicUniversal::weaponInHands() const {
-  // The slot's reload countdown is the weapon's (CharWeapon); until it exists the brain counts
-  // the same delay from its own last throw.
   const Character* ch = character.get();
-  if (!ch || !ch->charConfigs || !ch->perksProgress) return false;
-  if (ch->charConfigs->shotsPerSecond <= 0) return false;
-  const float delay = (1.0f / ch->charConfigs->shotsPerSecond) * ch->perksProgress->shotDelayWithPerk();
-  return timerAfterShoot >= delay;
+  const CharWeapon* w = ch ? ch->weapon.get() : nullptr;
+  // An empty hand never throws.
+  return w && !w->chosenSlot().empty() && w->chosenSlot().hasWeaponInHands();
 }
 
 float BotLogicUniversal::weaponDistance() const {
-  // Every weapon slot flies the base travel distance of the weapons data.
-  return Core::WeaponsData ? Core::WeaponsData->baseBulletTravelDistance : 0.0f;
+  const Character* ch = character.get();
+  const CharWeapon* w = ch ? ch->weapon.get() : nullptr;
+  return w ? w->chosenSlot().distance : 0.0f;
 }
 
-std::optional<eng::Vector3> BotLogicUniversal::readyPowerUpNear(eng::Vector3 /*position*/, float /*radius*/) {
-  // The power-up spots and their readiness are the spawner's (BonusesSpawner::GetBonusInRaius).
-  return std::nullopt;
+std::optional<eng::Vector3> BotLogicUniversal::readyPowerUpNear(eng::Vector3 position, float radius) {
+  const BonusesSpawner* bonuses = GameCore::Bonuses.get();
+  const eng::Transform* spot = bonuses ? bonuses->GetBonusInRaius(position, radius) : nullptr;
+  if (!spot) return std::nullopt;
+  return spot->position();
 }
 
 // ---- every frame ---------------------------------------------------------------------------------

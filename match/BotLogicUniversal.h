@@ -94,11 +94,12 @@ class BotLogicUniversal : public BotLogicBase {
   bool obstacleBetween(const Character& other) const;
 
   // ---- what the brain reads of the weapon and the pickups ----
-  // The weapon is reloaded (the slot's hasWeaponInHands).
+  // The weapon is reloaded (the slot's hasWeaponInHands; never for an empty slot).
   bool weaponInHands() const;
-  // How far a throw flies (the slot's distance).
-  float weaponDistance() const;
-  // The position of a ready power-up spot within `radius` (BonusesSpawner.GetBonusInRaius).
+  // How far a throw flies (the slot's distance; 0 for an empty hand).
+  virtual float weaponDistance() const;
+  // The position of the first ready power-up stand within `radius` (BonusesSpawner's
+  // GetBonusInRaius), or none.
   static std::optional<eng::Vector3> readyPowerUpNear(eng::Vector3 position, float radius);
 
  protected:

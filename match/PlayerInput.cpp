@@ -47,6 +47,9 @@ void BotController::Init() {
 void BotController::RandomizeBot(bool first) {
   data = BotRoster::GetRandomBot();
   botName = BotRoster::GetRandomName();
+  // A bot always carries a weapon: until a brain's equipment names one (and when no weapon of
+  // its quality exists), the roster draw's weapon.
+  if (weaponId <= 0) weaponId = data.weapon;
   switchBotLogic(first);
 }
 

@@ -65,10 +65,12 @@ struct BotLogicWeigtedItem {
 class BotController : public PlayerInput {
  public:
   eng::Ref<Character> character;
-  BotData data;  // drawn at every randomisation; nothing reads it
+  BotData data;  // drawn at every randomisation; its weapon is the fallback of weaponId
   std::string botName = "Bot";
   int skinId = 1;
-  int weaponId = 0;  // 0: the default weapon
+  // The weapon the character takes: the brain's equipment draw, else the roster draw's (a bot
+  // is never left with the empty hand of weapon 0).
+  int weaponId = 0;
   float spawnWaitTime = 0;
   bool isWaitingForSpawn = false;
   bool firstSpawn = true;  // the bot has not spawned yet

@@ -1,5 +1,5 @@
 // The local player's autopilot: it drives the player through InputManager's stick and fire
-// button only, walks the navigation mesh around blocks, and finds gems on screen.
+// button only, walks the navigation mesh around blocks, and finds the grid's gems on screen.
 #include <gtest/gtest.h>
 
 #include "core/Core.h"
@@ -10,7 +10,9 @@
 #include "match/Autopilot.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
+#include "match/MatchPieces.h"
 #include "platform/input/Input.h"
+#include "tests/match/PickupsSupport.h"
 
 using namespace Kelvane;
 using eng::Vector3;
@@ -67,22 +69,26 @@ TEST(Autopilot, WalksAroundABlockToItsGoal) {
 TEST(Autopilot, FindsTheNearestGemOnScreen) {
   kvtest::MatchHarness m;
   ASSERT_TRUE(m.StartArena(101));
-  const std::string gemTemplate = Core::GameSettings->Prefabs.pointPrefabs.front();
-  Core::CreatePool(gemTemplate, 4);
-  EXPECT_FALSE(AutopilotBrain::NearestGemOnScreen({}).has_value());
-  eng::GameObject* near = Core::GetFromPool(gemTemplate);
-  eng::GameObject* far = Core::GetFromPool(gemTemplate);
-  ASSERT_TRUE(near && far);
-  near->transform()->SetPosition({2, 0, 1});
-  far->transform()->SetPosition({-3, 0, -1});
-  m.RunFrames(1);
+  BonusesSpawner* grid = GameCore::Bonuses.get();
+  ASSERT_NE(grid, nullptr);
+  // The grid is full once the match runs: the nearest gem is within a cell or two.
   auto gem = AutopilotBrain::NearestGemOnScreen({0, 0, 0});
   ASSERT_TRUE(gem.has_value());
-  EXPECT_EQ(*gem, Vector3(2, 0, 1));
-  Core::ReturnToPool(near);
+  EXPECT_LT(Utils::GetPlanarDistance(*gem, {}), 3.0f);
+  pickups_test::ClearGems(grid);
+  EXPECT_FALSE(AutopilotBrain::NearestGemOnScreen({}).has_value());
+  eng::GameObject* near = pickups_test::PutGem(grid, 2, 0);
+  eng::GameObject* far = pickups_test::PutGem(grid, -4, -2);
+  ASSERT_TRUE(near && far);
+  m.RunFrames(1);
   gem = AutopilotBrain::NearestGemOnScreen({0, 0, 0});
   ASSERT_TRUE(gem.has_value());
-  EXPECT_EQ(*gem, Vector3(-3, 0, -1));
+  EXPECT_EQ(*gem, Vector3(2, 0, 0));
+  // A gem taken is no goal any more.
+  ASSERT_TRUE(grid->TryToGetPoint(2, 0));
+  gem = AutopilotBrain::NearestGemOnScreen({0, 0, 0});
+  ASSERT_TRUE(gem.has_value());
+  EXPECT_EQ(*gem, Vector3(-4, 0, -2));
   // Out of the camera's view it is not on screen.
   far->transform()->SetPosition({-30, 0, 40});
   m.RunFrames(1);

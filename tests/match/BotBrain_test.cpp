@@ -16,6 +16,7 @@
 #include "harness/MatchFixture.h"
 #include "match/BattleRoyaleRing.h"
 #include "match/BotLogicUniversal.h"
+#include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameModes.h"
@@ -34,10 +35,11 @@ BotLogicUniversal* Brain(Character* c) { return dynamic_cast<BotLogicUniversal*>
 
 void Place(Character* c, float x, float z) { c->PlaceAt({x, 0, z}); }
 
-// Whether the weapon is reloaded, as the brain reads it.
-// (The brain reads the weapon slot's countdown through weaponInHands(); here the brain's own
-// time since its last throw stands in for it.)
-void SetReloaded(BotLogicUniversal* brain, bool reloaded) { brain->timerAfterShoot = reloaded ? 10.0f : 0.0f; }
+// The bot's weapon reloaded (and its pause after the last throw over) or just thrown.
+void SetReloaded(BotLogicUniversal* brain, bool reloaded) {
+  brain->timerAfterShoot = reloaded ? 10.0f : 0.0f;
+  brain->Steered()->weapon->chosenSlot().shotDelayCounter = reloaded ? 0.0f : 1.0f;
+}
 
 struct Fixture {
   kvtest::MatchHarness m;

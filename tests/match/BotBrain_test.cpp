@@ -20,6 +20,7 @@
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameModes.h"
+#include "match/MatchPieces.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 
@@ -486,6 +487,33 @@ TEST(BotWalk, WanderingItReachesGoalAfterGoalOverTheMesh) {
   }, 30, "three goals reached"));
   EXPECT_GE(goals, 3);
   EXPECT_GT(walked, 4.0f);
+}
+
+TEST(BotWalk, AReadyPowerUpWithinItsChaseRangeIsItsNextGoal) {
+  Fixture f;
+  ASSERT_TRUE(f.Start());
+  f.Style(false, false, 0.5f);
+  PowerUp* west = nullptr;
+  for (const auto& p : GameCore::Bonuses->powerUps)
+    if (p && p->transform()->position().x < 0) west = p.get();
+  ASSERT_NE(west, nullptr);
+  ASSERT_TRUE(west->isReady());
+  Vector3 stand = west->transform()->position();
+  stand.y = 0;
+  f.brain->bonusChaseRange = 3;
+  struct Case {
+    float offset;
+    bool goes;
+  };
+  for (const Case& c : {Case{2.9f, true}, Case{3.1f, false}}) {
+    f.subject->PlaceAt(stand + Vector3(0, 0, -c.offset));
+    f.brain->pathFound = false;
+    f.brain->path.corners.clear();
+    f.brain->inputOverrideByCollisionTimer = 0;
+    f.brain->update(f.m.dt());
+    ASSERT_TRUE(f.brain->pathFound) << c.offset;
+    EXPECT_EQ(Utils::GetPlanarDistance(f.brain->targetPoint, stand) < 0.01f, c.goes) << c.offset;
+  }
 }
 
 TEST(BotWalk, WithItsCornersUsedUpAHairOffTheGoalItPicksANewGoal) {

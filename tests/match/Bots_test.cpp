@@ -13,6 +13,7 @@
 #include "match/BotLogic.h"
 #include "match/BotLogicUniversal.h"
 #include "match/BotsManager.h"
+#include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameModes.h"
@@ -165,10 +166,36 @@ TEST(BotSpawn, ArenaBotsAreRegisteredNamedAndDrawnFromTheirArenasRoster) {
       // Skin and weapon are what the brain's budget bought.
       EXPECT_EQ(b->SkinId(), Ctl(b)->skinId);
       EXPECT_EQ(b->WeaponId(), Ctl(b)->weaponId);
+      EXPECT_GT(b->WeaponId(), 0) << "every bot carries a weapon";
+      EXPECT_FALSE(b->weapon->chosenSlot().empty());
       EXPECT_GT(b->charConfigs->baseHealth, 0);
       EXPECT_GT(b->charConfigs->moveSpeed, 0);
     }
   }
+}
+
+// A bot whose equipment draw named no weapon (none of its quality: the id stays 0) still
+// throws at its next life: it carries the weapon of its roster draw.
+TEST(BotSpawn, WithoutAnEquipmentWeaponABotCarriesItsRosterDrawsWeapon) {
+  kvtest::MatchHarness m;
+  ASSERT_TRUE(m.StartArena(102));  // to be won against 7: a killed bot comes back
+  Character* b = m.Bots()[0];
+  // The respawn reads the equipment of the brain of this life, drawn then: no weapon of any
+  // quality is there to draw.
+  auto& byQuality = Core::WeaponsData->itemsByQuality;
+  const auto kept = byQuality;
+  for (auto& [quality, ids] : byQuality) ids.clear();
+  Ctl(b)->weaponId = 0;
+  m.Kill(b, m.Me());
+  const bool back = m.RunUntil([&] { return b->Spawned && !b->isDead(); }, 6, "the respawn");
+  byQuality = kept;
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(m.log().Contains("no weapon of quality q"));
+  EXPECT_GT(Ctl(b)->data.weapon, 0);
+  EXPECT_EQ(Ctl(b)->weaponId, Ctl(b)->data.weapon);
+  EXPECT_EQ(b->WeaponId(), Ctl(b)->weaponId);
+  ASSERT_FALSE(b->weapon->chosenSlot().empty());
+  EXPECT_EQ(b->weapon->chosenSlot().data->id, b->WeaponId());
 }
 
 TEST(BotSpawn, RespawnsFollowTheModesRules) {

@@ -1,5 +1,6 @@
 #include "match/Autopilot.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "core/Core.h"
@@ -7,6 +8,7 @@
 #include "core/InputManager.h"
 #include "core/Utils.h"
 #include "data/GameSettings.h"
+#include "match/Bullet.h"
 #include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
@@ -83,6 +85,17 @@ float AutopilotBrain::weaponDistance() const {
   const Character* self = Steered();
   const CharWeapon* w = self ? self->weapon.get() : nullptr;
   return w ? w->Range() : 0.0f;
+}
+
+eng::Vector3 AutopilotBrain::aimPoint(const Character& target) const {
+  const eng::Vector3 at = flat(target.transform()->position());
+  const Character* self = Steered();
+  if (!self) return at;
+  // The speed a throw of the player leaves with (Bullet::Throw).
+  const float perk = PerkValueOrNeutral(self->perksProgress.get(), PerkType::BulletSpeed);
+  const float speed = std::max(self->BulletSpeed() * Bullet::kPlayerFactor * perk, Bullet::kMinPlayerSpeed);
+  const float flight = Utils::GetPlanarDistance(position(), at) / speed;
+  return at + flat(target.velocity) * flight;
 }
 
 std::optional<eng::Vector3> AutopilotBrain::NearestGemOnScreen(eng::Vector3 from) {

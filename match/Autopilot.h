@@ -35,6 +35,9 @@ class AutopilotBrain : public BotLogicUniversal {
 
   // The whole flight of the player's throws (the ThrowDistance perk included).
   float weaponDistance() const override;
+  // Where the target will be when the throw reaches it (its present velocity kept for the
+  // flight time at the player's projectile speed), without the bots' jitter.
+  eng::Vector3 aimPoint(const Character& target) const override;
 
   // The nearest gem of the arena's gem grid that a camera sees, or none.
   static std::optional<eng::Vector3> NearestGemOnScreen(eng::Vector3 from);

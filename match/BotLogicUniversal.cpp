@@ -338,7 +338,7 @@ void BotLogicUniversal::chase() {
   const Character* self = character.get();
   if (!target || !self) return;
   const eng::Vector3 here = position();
-  const eng::Vector3 aim = flat(target->transform()->position()) + aimingRandomOffset;
+  const eng::Vector3 aim = aimPoint(*target);
   const eng::Vector3 direction = (aim - here).normalized();
   move() = toStick(direction);
   eng::Vector3 forward = self->transform()->forward();
@@ -350,6 +350,10 @@ void BotLogicUniversal::chase() {
     timerAfterShoot = 0;
   }
   updateRunFromTargetTimer = 0;
+}
+
+eng::Vector3 BotLogicUniversal::aimPoint(const Character& target) const {
+  return flat(target.transform()->position()) + aimingRandomOffset;
 }
 
 void BotLogicUniversal::runFromTarget(float dt) {

@@ -98,6 +98,8 @@ class BotLogicUniversal : public BotLogicBase {
   bool weaponInHands() const;
   // How far a throw flies (the slot's distance; 0 for an empty hand).
   virtual float weaponDistance() const;
+  // Where a chase aims and throws at `target`: its position plus the aim jitter.
+  virtual eng::Vector3 aimPoint(const Character& target) const;
   // The position of the first ready power-up stand within `radius` (BonusesSpawner's
   // GetBonusInRaius), or none.
   static std::optional<eng::Vector3> readyPowerUpNear(eng::Vector3 position, float radius);

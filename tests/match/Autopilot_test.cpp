@@ -8,6 +8,7 @@
 #include "data/GameSettings.h"
 #include "harness/MatchFixture.h"
 #include "match/Autopilot.h"
+#include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/MatchPieces.h"
@@ -93,4 +94,39 @@ TEST(Autopilot, FindsTheNearestGemOnScreen) {
   far->transform()->SetPosition({-30, 0, 40});
   m.RunFrames(1);
   EXPECT_FALSE(AutopilotBrain::NearestGemOnScreen({0, 0, 0}).has_value());
+}
+
+// A bot walking to and fro across the player's front: the autopilot leads its throws (aimed at
+// where the bot is when they arrive), so they meet it; aimed at where it stands, they miss.
+TEST(Autopilot, ThrowsHitABotWalkingAcrossItsAim) {
+  kvtest::MatchHarness m;
+  ASSERT_TRUE(m.StartArena(101));
+  std::vector<Character*> bots = m.Bots();
+  Character* walker = bots[0];
+  for (size_t i = 0; i < bots.size(); ++i) {
+    m.Puppet(bots[i]);
+    pickups_test::Sturdy(bots[i]);
+    if (i > 0) bots[i]->PlaceAt({-9.5f + 1.5f * static_cast<float>(i), 0, 10});  // far away, north
+  }
+  Character* me = m.Me();
+  pickups_test::Sturdy(me);
+  me->PlaceAt({0, 0, -8});
+  walker->PlaceAt({-6, 0, 1});
+  int throws = 0;  // (the slot is also announced at a spawn, and nobody spawns here)
+  me->weapon->onSlotsUpdated.Add([&](WeaponInSlot&) { ++throws; });
+  const int64_t full = walker->perksProgress->health;
+  AutopilotOn pilot;
+  float east = 1;
+  m.RunUntil([&] {
+    const float x = walker->transform()->position().x;
+    if (x > 6) east = -1;
+    if (x < -6) east = 1;
+    walker->bot->Move = {east, 0};
+    return false;
+  }, 12, "");
+  const int hits = GameCore::MinePlayerStats->Hits;
+  EXPECT_GE(throws, 4);
+  EXPECT_GE(hits, 2);
+  EXPECT_GE(2 * hits, throws) << "half of the throws meet the walker at least";
+  EXPECT_LT(walker->perksProgress->health, full);
 }

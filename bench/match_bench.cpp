@@ -4,14 +4,19 @@
 // less the player), a gem on every cell of that arena's gem grid and every pooled projectile of
 // the weapons the fighters hold in flight. Run from the repository root (scripts/bench does).
 //
-// Measured per frame (one Engine::Step plus the projectiles' flight, 1/60 s of game time):
-// the median and the 99th percentile of the wall-clock time, the heap allocations of the
-// steady frames (a counting allocator is linked into this program) and the frames simulated per
-// second; headless (arg 0), or drawing the world and the interface offscreen (arg 1).
+// Measured per frame (one Engine::Step, 1/60 s of game time, plus this program's top-up of the
+// projectiles): the median and the 99th percentile of the wall-clock time, the heap allocations
+// of the steady frames (a counting allocator is linked into this program) and the frames
+// simulated per second; headless (arg 0), or drawing the world and the interface offscreen
+// (arg 1).
 //
-// Stand-ins until the pickups and the weapons are in: the gems are the pooled gem objects
-// placed on the grid (drawn, not picked up), and the projectiles are the pooled projectile
-// objects moved along their throws by this program (drawn with their trails, no bodies).
+// Everything is the game's own: the gems are the spawner's grid (filled on every cell the
+// navigation mesh allows, refilled as the fighters collect them) and the projectiles are real
+// thrown weapons (their bodies, contacts and hits), every pooled projectile of the weapons the
+// fighters hold but one per fighter (kept for the fighters' own throws): each one that comes
+// back to its pool is thrown again at once from a fighter.
+// The fighters' health is topped up every frame, so that no death ends the match while it is
+// measured (the brains still fight, throw and hit).
 #define KV_COUNTING_ALLOCATOR_IMPL
 #include "bench/CountingAllocator.h"
 #include "bench/BootedGame.h"
@@ -32,6 +37,9 @@
 #include "data/WeaponsData.h"
 #include "match/Autopilot.h"
 #include "match/BotsManager.h"
+#include "core/PoolController.h"
+#include "match/CharSkin.h"
+#include "match/CharWeapon.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameStates.h"
@@ -46,19 +54,19 @@ using namespace Kelvane;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kArenaId = 105;  // its first scene is Arena_E, the largest floor
 
-// A thrown weapon stand-in: one pooled projectile object flying from its thrower.
-struct Flight {
-  eng::GameObject* object;
-  eng::Ref<Character> owner;
-  eng::Vector3 from, direction;
-  float travelled = 0;
+// The projectiles of one weapon look: its pool and the fighters who hold that weapon.
+struct ProjectilePool {
+  PoolController* pool = nullptr;
+  std::vector<eng::Ref<Character>> throwers;
+  size_t kept = 0;  // how many this program keeps in flight
 };
 
 struct FullMatch {
   kvbench::BootedGame game;
   eng::Engine* engine = game.engine.get();
-  std::vector<Flight> flights;
-  int bots = 0, gems = 0;
+  std::vector<ProjectilePool> projectiles;
+  int bots = 0, gems = 0, inFlight = 0;
+  size_t throwCount = 0;
   std::string error;
 
   FullMatch() { eng::Input::SetScreenSize(540, 960); }
@@ -66,8 +74,10 @@ struct FullMatch {
 
   template <typename F>
   bool runUntil(F done, double seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i)
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
+      if (GameCore::IsHere()) keepEveryoneAlive();
       if (!engine->Step(kDt)) return false;
+    }
     return done();
   }
 
@@ -104,57 +114,73 @@ struct FullMatch {
     return false;
   }
 
-  // A gem on every even cell between the gem corners.
+  // The spawner's grid on every even cell near the navigation mesh (as many attempts as it
+  // takes; the refill keeps it so).
   void placeGems() {
-    const Corners& c = GameCore::Bonuses->corners;
-    if (!c.leftBottom || !c.rightTop) return;
-    const std::string& gem = Core::GameSettings->Prefabs.pointPrefabs.front();
-    const eng::Vector3 lb = c.leftBottom->position(), rt = c.rightTop->position();
-    auto even = [](float v) { int i = static_cast<int>(std::ceil(v)); return i % 2 == 0 ? i : i + 1; };
-    for (int x = even(lb.x); x <= static_cast<int>(rt.x); x += 2)
-      for (int z = even(lb.z); z <= static_cast<int>(rt.z); z += 2)
-        if (eng::GameObject* g = Core::GetFromPool(gem)) {
-          g->transform()->SetPosition({static_cast<float>(x), 0, static_cast<float>(z)});
-          ++gems;
-        }
+    BonusesSpawner* b = GameCore::Bonuses.get();
+    if (!b) return;
+    b->MaxBonuses = BonusesSpawner::kMaxBonuses;
+    for (int before = -1; before != b->pointsNumber;) {
+      before = b->pointsNumber;
+      b->prewarm();
+    }
+    gems = b->pointsNumber;
   }
 
-  // Every pooled projectile of every weapon a fighter holds, in flight from its fighters.
+  // Every projectile of the weapons the fighters hold, in flight.
   void launchProjectiles() {
-    std::vector<Character*> fighters;
-    for (const eng::Ref<Character>& c : GameCore::PlayersInRoom)
-      if (c) fighters.push_back(c.get());
-    std::vector<std::string> templates;
-    for (Character* c : fighters) {
-      const std::string& t = Core::WeaponsData->GetView(c->WeaponId()).bulletPrefab;
-      if (!t.empty() && std::find(templates.begin(), templates.end(), t) == templates.end()) templates.push_back(t);
+    for (const eng::Ref<Character>& c : GameCore::PlayersInRoom) {
+      if (!c || !c->weapon || !c->weapon->chosenSlot().view) continue;
+      const std::string& t = c->weapon->chosenSlot().view->bulletPrefab;
+      auto it = Core::Instance->pools.find(t);
+      if (t.empty() || it == Core::Instance->pools.end() || !it->second) continue;
+      PoolController* pool = it->second.get();
+      auto same = std::find_if(projectiles.begin(), projectiles.end(), [&](const ProjectilePool& p) { return p.pool == pool; });
+      if (same == projectiles.end()) same = projectiles.insert(projectiles.end(), ProjectilePool{pool, {}});
+      same->throwers.emplace_back(c.get());
     }
-    size_t k = 0;
-    for (const std::string& t : templates)
-      for (int i = 0; i < 20; ++i) {
-        eng::GameObject* g = Core::GetFromPool(t);
-        if (!g) break;
-        Character* owner = fighters[k++ % fighters.size()];
-        const float a = static_cast<float>(k) * 2.399f;
-        flights.push_back({g, owner, owner->transform()->position(), {std::cos(a), 0, std::sin(a)},
-                           static_cast<float>(i % 9)});
-      }
+    // One projectile per fighter stays in the pool for the fighter's own throws (a pool with
+    // nothing left grows).
+    for (ProjectilePool& p : projectiles)
+      p.kept = p.pool->instanses.size() > p.throwers.size() ? p.pool->instanses.size() - p.throwers.size() : 0;
+    topUpProjectiles();
   }
 
-  void flyProjectiles() {
-    const float travel = Core::WeaponsData->baseBulletTravelDistance;
-    for (Flight& f : flights) {
-      f.travelled += 8 * kDt;
-      if (f.travelled > travel) {
-        f.travelled = 0;
-        if (f.owner) f.from = f.owner->transform()->position();
+  // Each free projectile of those pools leaves again from the next of its weapon's fighters, in
+  // a direction of its own (the golden angle apart).
+  void topUpProjectiles() {
+    inFlight = 0;
+    for (ProjectilePool& p : projectiles) {
+      const PoolController& pool = *p.pool;
+      size_t out = 0;
+      for (size_t i = 0; i < pool.instanses.size(); ++i) out += !pool.isFree[i] && pool.instanses[i];
+      for (; out < p.kept; ++throwCount) {
+        Character* c = p.throwers[throwCount % p.throwers.size()].get();
+        if (!c || !c->Spawned || c->isDead() || !c->skin) {
+          ++throwCount;  // the next fighter's turn next frame
+          break;
+        }
+        const float a = static_cast<float>(throwCount) * 2.399f;
+        const eng::Vector3 from = c->transform()->position();
+        if (!c->skin->spawnBullet({std::cos(a), 0, std::sin(a)}, from, from, c->transform()->rotation(),
+                                  c->weapon->chosenSlot(), c, nullptr, 1))
+          break;
+        ++out;
       }
-      f.object->transform()->SetPosition(f.from + f.direction * f.travelled);
+      inFlight += static_cast<int>(out);
     }
+  }
+
+  // Nobody dies while the match is measured (no hit takes a billion).
+  static void keepEveryoneAlive() {
+    constexpr int64_t kHealth = 1000000000;
+    for (const eng::Ref<Character>& c : GameCore::PlayersInRoom)
+      if (c && c->perksProgress && !c->isDead()) c->perksProgress->health = c->perksProgress->maxHealth = kHealth;
   }
 
   bool Frame() {
-    flyProjectiles();
+    keepEveryoneAlive();
+    topUpProjectiles();
     return engine->Step(kDt);
   }
 };
@@ -181,7 +207,7 @@ __attribute__((noinline)) void RunMatchFrames(benchmark::State& st, FullMatch& m
   st.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(d.allocations), benchmark::Counter::kAvgIterations);
   st.counters["bots"] = m.bots;
   st.counters["gems"] = m.gems;
-  st.counters["projectiles"] = static_cast<double>(m.flights.size());
+  st.counters["projectiles"] = m.inFlight;
 }
 
 void BM_FullArenaMatchFrame(benchmark::State& st) {

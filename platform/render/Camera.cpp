@@ -205,8 +205,9 @@ Camera* Camera::main() {
 }
 
 bool Camera::IsVisibleToAnyCamera(const Bounds& bounds) {
-  for (Camera* c : allCameras())
-    if (c->IsVisible(bounds)) return true;
+  // Any order will do here: no list is made (this runs for many objects every frame).
+  for (const Ref<Camera>& ref : Registry())
+    if (Camera* c = ref.get(); c && c->isActiveAndEnabled() && c->IsVisible(bounds)) return true;
   return false;
 }
 

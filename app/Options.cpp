@@ -53,9 +53,12 @@ std::string Usage() {
          "  --time-check              run the network-date check at start and log its answers\n"
          "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n"
          "  --backend URL             use the game's server at URL (default: the embedded one)\n"
-
-         "  --no-auto-answers         a headless run leaves the start panels to the script\n";
+         "  --no-auto-answers         a headless run leaves the start panels to the script\n"
+         "  --autopilot on|off        the autopilot plays the local player (default: on headless\n"
+         "                            without --script, off in a window)\n";
 }
+
+bool AutopilotOn(const Options& o) { return o.autopilot.value_or(o.headless && o.script.empty()); }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
   Options o;
@@ -130,6 +133,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--backend") {
       if (!need(i, o.backendUrl)) return std::nullopt;
       if (!eng::HttpClient::IsUrlAllowed(o.backendUrl, error)) return bad("--backend");
+    } else if (a == "--autopilot") {
+      if (!need(i, v) || (v != "on" && v != "off")) return bad("--autopilot");
+      o.autopilot = v == "on";
     } else {
       *error = "unknown option " + eng::PrintableForLog(a);
       return std::nullopt;

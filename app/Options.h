@@ -32,8 +32,14 @@ struct Options {
   eng::sdk::AdsMode ads = eng::sdk::AdsMode::AutoReward;  // how the simulated publisher SDK answers
   std::string backendUrl;  // the game's server; empty: the embedded back end
   bool autoAnswers = true;  // headless runs answer the start panels (also with a script)
+  // The autopilot plays the local player: unset means on for a headless run without an input
+  // script, off otherwise.
+  std::optional<bool> autopilot;
   bool help = false;
 };
+
+// Whether the autopilot plays the local player in this run.
+bool AutopilotOn(const Options& o);
 
 // Bounds of the numeric options, checked in the type each value is used in.
 inline constexpr float kMinDt = 1e-4f;              // seconds per frame

@@ -8,6 +8,7 @@
 #include "app/Run.h"
 #include "bridge/PelkTimeUtils.h"
 #include "core/Core.h"
+#include "match/Autopilot.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/backend/Backend.h"
 #include "platform/device/Device.h"
@@ -74,6 +75,10 @@ int RunGame(Options opt, const RunHooks& hooks) {
   eng::InstallInputSystem();
   Kelvane::InstallGameSystems();
   eng::sdk::PublisherSdk::SetMode(opt.ads);
+  // Unattended runs play their matches with the autopilot; a window is played by hand.
+  const bool autopilot = AutopilotOn(opt);
+  Kelvane::Autopilot::SetEnabled(autopilot);
+  if (autopilot) eng::Log::Info("game: the autopilot plays the local player");
   if (window) {
     eng::UiSystem::SetRenderer(window.get());
     eng::UiSystem::SetOwnsFrame(true);

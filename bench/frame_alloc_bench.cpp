@@ -11,6 +11,7 @@
 // cost of one frame.
 #define KV_COUNTING_ALLOCATOR_IMPL
 #include "bench/CountingAllocator.h"
+#include "bench/BootedGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,49 +54,6 @@ __attribute__((noinline)) void RunFrames(benchmark::State& st, eng::Engine& e) {
   st.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(d.allocations), benchmark::Counter::kAvgIterations);
   st.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(d.bytes), benchmark::Counter::kAvgIterations);
 }
-
-// A temporary data directory for one booted game.
-struct TempData {
-  std::string path;
-  TempData() {
-    std::string t = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-    if (char* p = mkdtemp(t.data())) path = p;
-  }
-  ~TempData() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
-// The whole game booted headless, as the executable runs it (a returning player).
-struct BootedGame {
-  TempData data;
-  std::unique_ptr<eng::Engine> engine;
-  explicit BootedGame() {
-    eng::Log::SetEcho(false);
-    eng::Device::SetTestMode(true);
-    eng::Device::Reset();
-    eng::Device::SetDataDir(data.path);
-    eng::PlayerPrefs::Open(data.path);
-    eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
-    eng::Resources::ClearCache();
-    eng::Input::Reset();
-    engine = std::make_unique<eng::Engine>();
-    eng::InstallInputSystem();
-    Kelvane::InstallGameSystems();
-    eng::PlayerPrefs::SetInt("fs", 1);
-    eng::PlayerPrefs::SetInt("FirstPlay", 1);
-    eng::SceneManager::LoadScene("First");
-  }
-  ~BootedGame() {
-    engine.reset();
-    eng::PlayerPrefs::Close();
-  }
-  bool InLobby() const {
-    eng::Scene* s = eng::SceneManager::GetActiveScene();
-    return Kelvane::Core::UI && Kelvane::Core::UI->state == Kelvane::UIState::Lobby && s && s->name() == "Lobby";
-  }
-};
 
 void BM_LobbyFrame(benchmark::State& st) {
   BootedGame g;

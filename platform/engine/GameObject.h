@@ -204,6 +204,8 @@ class GameObject final : public Object {
   template <typename T, typename... A> T* AddComponent(A&&... args);
   template <typename T> T* GetComponent() const;
   template <typename T> std::vector<T*> GetComponents() const;
+  // The same appended to `out` (kept storage: no list is made).
+  template <typename T> void GetComponents(std::vector<T*>& out) const;
   template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   // The same, into a caller's vector (its contents replaced, its storage reused).
@@ -317,10 +319,15 @@ T* GameObject::GetComponent() const {
 template <typename T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
+  GetComponents<T>(out);
+  return out;
+}
+
+template <typename T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
   for (auto& c : components_)
     if (!c->destroyed_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  return out;
 }
 
 template <typename T>

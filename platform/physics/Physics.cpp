@@ -155,7 +155,21 @@ void PhysicsSystem::syncOut() {
 }
 
 void PhysicsSystem::deliver() {
-  const std::vector<ContactEvent> events = world_.Events();
+  // The kept storage, or (for a delivery inside a handler's) storage of this call's own.
+  std::vector<ContactEvent> ownEvents;
+  std::vector<Behaviour*> ownHandlers;
+  Collision ownCollision;
+  const bool nested = delivering_;
+  std::vector<ContactEvent>& events = nested ? ownEvents : deliverEvents_;
+  std::vector<Behaviour*>& handlers = nested ? ownHandlers : deliverHandlers_;
+  Collision& col = nested ? ownCollision : deliverCollision_;
+  delivering_ = true;
+  struct Done {
+    bool& flag;
+    bool was;
+    ~Done() { flag = was; }
+  } done{delivering_, nested};
+  events.assign(world_.Events().begin(), world_.Events().end());
   PhysicsWorld::DeferScope scope(world_);
   auto colliderOf = [&](ShapeId s) -> Collider* {
     auto it = shapeOwners_.find(s);
@@ -176,7 +190,13 @@ void PhysicsSystem::deliver() {
       // The collider's object, and its Rigidbody's object when that is a parent.
       GameObject* targets[2] = {self->gameObject(), nullptr};
       if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
-      Collision col;
+      col.collider = nullptr;
+      col.gameObject = nullptr;
+      col.transform = nullptr;
+      col.rigidbody = nullptr;
+      col.relativeVelocity = {};
+      col.contactCount = 0;
+      col.contacts.clear();
       if (!e.trigger) {
         col.collider = other;
         col.gameObject = other->gameObject();
@@ -194,7 +214,9 @@ void PhysicsSystem::deliver() {
       for (GameObject* go : targets) {
         if (!go) continue;
         const ObjectId goId = go->id();
-        for (Behaviour* b : go->GetComponents<Behaviour>()) {
+        handlers.clear();
+        go->GetComponents<Behaviour>(handlers);
+        for (Behaviour* b : handlers) {
           // A handler may deactivate or destroy the object, or the other collider, meanwhile.
           GameObject* live = LookupAs<GameObject>(goId);
           if (!live || !live->activeInHierarchy() || !other->alive()) break;

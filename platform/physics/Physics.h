@@ -289,6 +289,13 @@ class PhysicsSystem {
   void deliver();
 
   PhysicsWorld world_;
+  // Kept storage of the event delivery (its copy of the step's events, the handlers of one
+  // object, the collision handed to them), so that a step allocates nothing once warm; a
+  // delivery started from inside a handler uses storage of its own.
+  std::vector<ContactEvent> deliverEvents_;
+  std::vector<Behaviour*> deliverHandlers_;
+  Collision deliverCollision_;
+  bool delivering_ = false;
   std::map<BodyId, Tracked> tracked_;
   std::unordered_map<ShapeId, ObjectId> shapeOwners_;
   std::vector<ShapeId> purgeLater_, purgeNext_;

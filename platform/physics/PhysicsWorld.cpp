@@ -330,6 +330,11 @@ BodyType PhysicsWorld::GetBodyType(BodyId id) const {
 void PhysicsWorld::Teleport(BodyId id, Vector2 position, float angle) {
   BodyRec* r = body(id);
   if (!r || r->doomed || !Finite(position) || !Finite(angle)) return;
+  // At once when nothing is deferred (no queued call is made for it).
+  if (!IsDeferring() && !flushing_) {
+    applyTeleport(id, position, angle);
+    return;
+  }
   run([this, id, position, angle] { applyTeleport(id, position, angle); });
 }
 
@@ -696,26 +701,28 @@ void PhysicsWorld::Step(float dt) {
   }
 
   // MoveTo: this step's velocity carries the body to its target; its own velocity comes back after.
-  std::vector<std::pair<b2Body*, b2Vec2>> restore;
+  std::vector<std::pair<b2Body*, Vector2>>& restore = stepRestore_;
+  restore.clear();
   for (auto& [id, target] : moveTargets_) {
     BodyRec* r = body(id);
     if (!r || r->doomed || !r->b || !r->b->IsEnabled() || r->b->GetType() == b2_staticBody) continue;
-    restore.emplace_back(r->b, r->b->GetLinearVelocity());
+    restore.emplace_back(r->b, V2(r->b->GetLinearVelocity()));
     b2Vec2 p = r->b->GetPosition();
     r->b->SetLinearVelocity(b2Vec2((target.x - p.x) / dt, (target.y - p.y) / dt));
   }
   moveTargets_.clear();
 
   // Poses of swept bodies before the step.
-  std::map<BodyId, std::pair<Vector2, float>> before;
+  SweptPoses& before = stepBefore_;
+  before.clear();
   for (auto& [id, r] : bodies_) {
     if (r->doomed || !r->b || !r->def.bullet || !r->b->IsEnabled() || r->b->GetType() == b2_staticBody) continue;
-    before[id] = {V2(r->b->GetPosition()), r->b->GetAngle()};
+    before.push_back({id, {V2(r->b->GetPosition()), r->b->GetAngle()}});
   }
 
   world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
 
-  for (auto& [b, v] : restore) b->SetLinearVelocity(v);
+  for (auto& [b, v] : restore) b->SetLinearVelocity(B2(v));
 
   std::map<PairKey, Touch> now;
   sweepBullets(before, now);
@@ -803,7 +810,7 @@ void PhysicsWorld::collectTouching(std::map<PairKey, Touch>& out) {
 // A trigger moving fast enough to cross a thin solid within one step is caught here: its shape is
 // cast along the step's travel; when it would have passed through a solid it is put back where it
 // first touches that solid (just inside), so the contact is reported and the game can react.
-void PhysicsWorld::sweepBullets(const std::map<BodyId, std::pair<Vector2, float>>& before,
+void PhysicsWorld::sweepBullets(const SweptPoses& before,
                                 std::map<PairKey, Touch>& touching) {
   struct Query : b2QueryCallback {
     std::vector<b2Fixture*> found;
@@ -812,6 +819,7 @@ void PhysicsWorld::sweepBullets(const std::map<BodyId, std::pair<Vector2, float>
       return true;
     }
   };
+  Query q;  // one result list for every query of the step
   for (auto& [id, pose] : before) {
     BodyRec* r = body(id);
     if (!r || !r->b || !r->b->IsEnabled()) continue;
@@ -833,7 +841,7 @@ void PhysicsWorld::sweepBullets(const std::map<BodyId, std::pair<Vector2, float>
         f->GetShape()->ComputeAABB(&a1, x1, 0);
         b2AABB box;
         box.Combine(a0, a1);
-        Query q;
+        q.found.clear();
         world_->QueryAABB(&q, box);
         for (b2Fixture* g : q.found) {
           if (g->IsSensor() || g->GetBody() == r->b) continue;

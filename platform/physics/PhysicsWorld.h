@@ -279,7 +279,9 @@ class PhysicsWorld {
   void destroyFixtures(ShapeRec& s, BodyRec& b);
   void refilter(ShapeRec& s);
   void refilterAll();
-  void sweepBullets(const std::map<BodyId, std::pair<Vector2, float>>& before,
+  // The poses of the swept bodies before a step, in body order.
+  using SweptPoses = std::vector<std::pair<BodyId, std::pair<Vector2, float>>>;
+  void sweepBullets(const SweptPoses& before,
                     std::map<PairKey, Touch>& touching);
   void collectTouching(std::map<PairKey, Touch>& out);
   bool shapesMayTouch(const ShapeRec& a, const ShapeRec& b) const;
@@ -292,6 +294,10 @@ class PhysicsWorld {
   std::map<ShapeId, std::unique_ptr<ShapeRec>> shapes_;
   std::map<BodyId, Vector2> moveTargets_;
   std::vector<std::function<void()>> queue_;
+  // Kept storage of a step (so that a warm step allocates less): the MoveTo velocities to give
+  // back and the swept bodies' poses.
+  std::vector<std::pair<b2Body*, Vector2>> stepRestore_;
+  SweptPoses stepBefore_;
   std::map<PairKey, Touch> touching_;
   std::vector<ContactEvent> events_;
   uint32_t nextBody_ = 1, nextShape_ = 1;

@@ -23,6 +23,7 @@ TEST(FightFlow, TwoCharactersDrivenByScriptedInputFightToADeath) {
   Character* me = m.Me();
   std::vector<Character*> bots = m.Bots();
   Character* bot = bots[0];
+  for (Character* b : bots) m.Puppet(b);
   // The others wait on the west rim; the two stand at the ends of the open east strip. The bot
   // carries the hatchet as its roster would give it.
   for (size_t i = 1; i < bots.size(); ++i) bots[i]->PlaceAt({-9.5f, 0, -8.0f + 3.5f * static_cast<float>(i)});

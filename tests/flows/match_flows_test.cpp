@@ -67,6 +67,8 @@ TEST(MatchFlow, AnArenaAskedForOnTheCommandLineStartsAfterStartUpAndEndsByItsRul
   EXPECT_EQ(GameCore::CurrentArenaData->id, 101);
   EXPECT_TRUE(h.log().Contains("Start scene World1_Arena0: arena 101"));
   EXPECT_TRUE(Core::StartScene.empty());
+  // A first start: the bots come once the player has thrown (the weapon marks that).
+  h.FireStepDone();
   // The placeholder fighters: the player takes every bot down, the rule ends the match and the
   // player goes on to the end island with the next arena ahead.
   for (Character* bot : h.Bots()) h.Kill(bot, h.Me());

@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "core/InputManager.h"
 #include "data/GameData.h"
+#include "match/BotLogic.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameModes.h"
@@ -170,6 +171,17 @@ void MatchHarness::Kill(Character* victim, Character* killer) {
   // Weapon damage is reduced by perks (to 0.61 at most): twice the health kills in one hit.
   victim->ApplyDamage(victim->perksProgress->health * 2 + 1, killer, false, false, false,
                       Character::DamageSource::Weapon);
+}
+
+void MatchHarness::Puppet(Character* bot) {
+  if (!bot || !bot->bot) return;
+  bot->bot->botLogic = std::make_unique<BotLogicEmpty>();
+  bot->bot->botLogic->Init(bot->bot.get());
+}
+
+void MatchHarness::FireStepDone() {
+  MatchUI::SetFireStepComplete();
+  RunFrames(1);
 }
 
 void MatchHarness::Move(eng::Vector2 direction) { InputManager::WriteAxis(InputManager::MoveAxisName, direction); }

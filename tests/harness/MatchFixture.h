@@ -60,6 +60,13 @@ class MatchHarness : public GameHarness {
   // `killer` gets the kill a moment later (run a frame or two for the credit).
   void Kill(Kelvane::Character* victim, Kelvane::Character* killer = nullptr);
 
+  // The bot's brain gives way to an idle one until its next spawn: the test writes the bot's
+  // Move and Fire itself.
+  void Puppet(Kelvane::Character* bot);
+  // The first match lets its bots in once the player has thrown once (the weapon marks the
+  // input tutorial's fire step): marks it as that throw would, and runs a frame for the spawns.
+  void FireStepDone();
+
   // Scripted local input (the player's controller reads it next frame).
   void Move(eng::Vector2 direction);
   void Fire(bool down);

@@ -29,7 +29,10 @@ namespace {
 // open floor up to the rim wall at x = 11.
 void ParkBots(kvtest::MatchHarness& m) {
   int i = 0;
-  for (Character* b : m.Bots()) b->PlaceAt({-9.5f, 0, -8.0f + 3.5f * static_cast<float>(i++)});
+  for (Character* b : m.Bots()) {
+    m.Puppet(b);  // they stand where they are put
+    b->PlaceAt({-9.5f, 0, -8.0f + 3.5f * static_cast<float>(i++)});
+  }
 }
 
 // Puts a character at `p` facing along `facing`.
@@ -238,6 +241,8 @@ TEST(Tutorial, StepsRespawnAndTheEndOnTheSecondKill) {
   ASSERT_TRUE(m.RunUntil([&] { return m.UiCount("ShowFireStep") == 1; }, 1.2, "the fire step"));
   EXPECT_EQ(m.UiCount("HideInputTutorial"), 1);
   m.Move({0, 0});
+  // The first throw lets the bots in.
+  m.FireStepDone();
 
   std::vector<Character*> bots = m.Bots();
   ASSERT_GE(bots.size(), 2u);

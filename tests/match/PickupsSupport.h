@@ -18,10 +18,13 @@ namespace pickups_test {
 
 using namespace Kelvane;
 
-// The bots stand out of the way on the west rim.
+// The bots stand still (puppets that neither walk nor throw) out of the way on the west rim.
 inline void ParkBots(kvtest::MatchHarness& m) {
   int i = 0;
-  for (Character* b : m.Bots()) b->PlaceAt({-9.5f, 0, -9.0f + 3.0f * static_cast<float>(i++)});
+  for (Character* b : m.Bots()) {
+    m.Puppet(b);
+    b->PlaceAt({-9.5f, 0, -9.0f + 3.0f * static_cast<float>(i++)});
+  }
 }
 
 // Lots of health, so that a test's hits do not kill.

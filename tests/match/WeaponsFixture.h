@@ -1,7 +1,7 @@
 #pragma once
-// A real arena match (World1_Arena0) for the weapon and skin tests: the bots stand still,
-// parked on the west rim unless a test places them; the player stands at the south end of the
-// open east strip, facing north (+Z).
+// A real arena match (World1_Arena0) for the weapon and skin tests: the bots are puppets (they
+// neither walk nor throw unless a test says so), parked on the west rim unless a test places
+// them; the player stands at the south end of the open east strip, facing north (+Z).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -19,7 +19,10 @@ class WeaponsMatch : public ::testing::Test {
     me = m.Me();
     bots = m.Bots();
     ASSERT_GE(bots.size(), 3u);
-    for (size_t i = 0; i < bots.size(); ++i) bots[i]->PlaceAt({-9.5f, 0, -8.0f + 1.9f * static_cast<float>(i)});
+    for (size_t i = 0; i < bots.size(); ++i) {
+      m.Puppet(bots[i]);
+      bots[i]->PlaceAt({-9.5f, 0, -8.0f + 1.9f * static_cast<float>(i)});
+    }
     Stand(me, {9, 0, -8}, {0, 0, 1});
     ASSERT_TRUE(m.RunFrames(1));
   }

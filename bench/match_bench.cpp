@@ -1,0 +1,238 @@
+// What a full arena match costs a frame: the booted game plays an Arena match in the largest
+// arena scene (Arena_E, arena 105) with the local player on the autopilot, as many bots as any
+// arena scene holds at once (the battle royale's count, which is also the largest arena target
+// less the player), a gem on every cell of that arena's gem grid and every pooled projectile of
+// the weapons the fighters hold in flight. Run from the repository root (scripts/bench does).
+//
+// Measured per frame (one Engine::Step, 1/60 s of game time, plus this program's top-up of the
+// projectiles): the median and the 99th percentile of the wall-clock time, the heap allocations
+// of the steady frames (a counting allocator is linked into this program) and the frames
+// simulated per second; headless (arg 0), or drawing the world and the interface offscreen
+// (arg 1).
+//
+// Everything is the game's own: the gems are the spawner's grid (filled on every cell the
+// navigation mesh allows, refilled as the fighters collect them) and the projectiles are real
+// thrown weapons (their bodies, contacts and hits), every pooled projectile of the weapons the
+// fighters hold but one per fighter (kept for the fighters' own throws): each one that comes
+// back to its pool is thrown again at once from a fighter.
+// The fighters' health is topped up every frame, so that no death ends the match while it is
+// measured (the brains still fight, throw and hit).
+#define KV_COUNTING_ALLOCATOR_IMPL
+#include "bench/CountingAllocator.h"
+#include "bench/BootedGame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Core.h"
+#include "data/GameData.h"
+#include "data/GameSettings.h"
+#include "data/WeaponsData.h"
+#include "match/Autopilot.h"
+#include "match/BotsManager.h"
+#include "core/PoolController.h"
+#include "match/CharSkin.h"
+#include "match/CharWeapon.h"
+#include "match/Character.h"
+#include "match/GameCore.h"
+#include "match/GameStates.h"
+#include "match/MatchPieces.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/ui/UiSystem.h"
+#include "profile/PlayerData.h"
+
+namespace {
+
+using namespace Kelvane;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kArenaId = 105;  // its first scene is Arena_E, the largest floor
+
+// The projectiles of one weapon look: its pool and the fighters who hold that weapon.
+struct ProjectilePool {
+  PoolController* pool = nullptr;
+  std::vector<eng::Ref<Character>> throwers;
+  size_t kept = 0;  // how many this program keeps in flight
+};
+
+struct FullMatch {
+  kvbench::BootedGame game;
+  eng::Engine* engine = game.engine.get();
+  std::vector<ProjectilePool> projectiles;
+  int bots = 0, gems = 0, inFlight = 0;
+  size_t throwCount = 0;
+  std::string error;
+
+  FullMatch() { eng::Input::SetScreenSize(540, 960); }
+  ~FullMatch() { Autopilot::SetEnabled(false); }
+
+  template <typename F>
+  bool runUntil(F done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
+      if (GameCore::IsHere()) keepEveryoneAlive();
+      if (!engine->Step(kDt)) return false;
+    }
+    return done();
+  }
+
+  bool Start() {
+    // Start-up also waits on a reader thread: up to ten minutes of game time.
+    if (!runUntil([this] { return game.InLobby(); }, 600)) return fail("no lobby");
+    const ArenaData* arena = Core::GameData->Worlds.GetArena(Core::Player.NewBalance().l, kArenaId);
+    if (!arena) return fail("no arena 105");
+    GameCore::TargetGameMode = GameMode::Arena;
+    GameCore::CurrentArenaData = *arena;
+    Autopilot::SetEnabled(true);
+    Core::StartGame(false);
+    if (!runUntil([] { return GameCore::IsHere() && GameCore::States && GameCore::States->state == GameState::Game; }, 10))
+      return fail("the match did not start");
+    // As many bots as a match in an arena scene has at once.
+    const BotsSettings& counts = Core::GameSettings->Bots;
+    int most = counts.BotsNumberBattleRoyale;
+    for (const LeagueData& league : Core::GameData->Worlds.leagues)
+      for (const WorldData& w : league.worlds)
+        for (const ArenaData& a : w.arenas) most = std::max(most, a.targetBotsNumber - 1);
+    while (GameCore::Bots->BotsNumber() < most) GameCore::Bots->SpawnBot();
+    bots = GameCore::Bots->BotsNumber();
+    placeGems();
+    if (!runUntil([] { return GameCore::Bots->SpawnedBotsNumber() == GameCore::Bots->BotsNumber(); }, 2))
+      return fail("the bots did not spawn");
+    launchProjectiles();
+    // Warm up: the brains have paths, the pools and caches are filled.
+    for (int i = 0; i < 600; ++i) Frame();
+    return error.empty();
+  }
+
+  bool fail(const char* why) {
+    error = why;
+    return false;
+  }
+
+  // The spawner's grid on every even cell near the navigation mesh (as many attempts as it
+  // takes; the refill keeps it so).
+  void placeGems() {
+    BonusesSpawner* b = GameCore::Bonuses.get();
+    if (!b) return;
+    b->MaxBonuses = BonusesSpawner::kMaxBonuses;
+    for (int before = -1; before != b->pointsNumber;) {
+      before = b->pointsNumber;
+      b->prewarm();
+    }
+    gems = b->pointsNumber;
+  }
+
+  // Every projectile of the weapons the fighters hold, in flight.
+  void launchProjectiles() {
+    for (const eng::Ref<Character>& c : GameCore::PlayersInRoom) {
+      if (!c || !c->weapon || !c->weapon->chosenSlot().view) continue;
+      const std::string& t = c->weapon->chosenSlot().view->bulletPrefab;
+      auto it = Core::Instance->pools.find(t);
+      if (t.empty() || it == Core::Instance->pools.end() || !it->second) continue;
+      PoolController* pool = it->second.get();
+      auto same = std::find_if(projectiles.begin(), projectiles.end(), [&](const ProjectilePool& p) { return p.pool == pool; });
+      if (same == projectiles.end()) same = projectiles.insert(projectiles.end(), ProjectilePool{pool, {}});
+      same->throwers.emplace_back(c.get());
+    }
+    // One projectile per fighter stays in the pool for the fighter's own throws (a pool with
+    // nothing left grows).
+    for (ProjectilePool& p : projectiles)
+      p.kept = p.pool->instanses.size() > p.throwers.size() ? p.pool->instanses.size() - p.throwers.size() : 0;
+    topUpProjectiles();
+  }
+
+  // Each free projectile of those pools leaves again from the next of its weapon's fighters, in
+  // a direction of its own (the golden angle apart).
+  void topUpProjectiles() {
+    inFlight = 0;
+    for (ProjectilePool& p : projectiles) {
+      const PoolController& pool = *p.pool;
+      size_t out = 0;
+      for (size_t i = 0; i < pool.instanses.size(); ++i) out += !pool.isFree[i] && pool.instanses[i];
+      for (; out < p.kept; ++throwCount) {
+        Character* c = p.throwers[throwCount % p.throwers.size()].get();
+        if (!c || !c->Spawned || c->isDead() || !c->skin) {
+          ++throwCount;  // the next fighter's turn next frame
+          break;
+        }
+        const float a = static_cast<float>(throwCount) * 2.399f;
+        const eng::Vector3 from = c->transform()->position();
+        if (!c->skin->spawnBullet({std::cos(a), 0, std::sin(a)}, from, from, c->transform()->rotation(),
+                                  c->weapon->chosenSlot(), c, nullptr, 1))
+          break;
+        ++out;
+      }
+      inFlight += static_cast<int>(out);
+    }
+  }
+
+  // Nobody dies while the match is measured (no hit takes a billion).
+  static void keepEveryoneAlive() {
+    constexpr int64_t kHealth = 1000000000;
+    for (const eng::Ref<Character>& c : GameCore::PlayersInRoom)
+      if (c && c->perksProgress && !c->isDead()) c->perksProgress->health = c->perksProgress->maxHealth = kHealth;
+  }
+
+  bool Frame() {
+    keepEveryoneAlive();
+    topUpProjectiles();
+    return engine->Step(kDt);
+  }
+};
+
+__attribute__((noinline)) void RunMatchFrames(benchmark::State& st, FullMatch& m) {
+  std::vector<double> micros;
+  micros.reserve(static_cast<size_t>(st.max_iterations));
+  kvbench::AllocCounter::CountThisThread();
+  const kvbench::AllocCounts before = kvbench::AllocCounter::Now();
+  for (auto _ : st) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!m.Frame()) st.SkipWithError("the engine stopped");
+    const auto t1 = std::chrono::steady_clock::now();
+    micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+  }
+  const kvbench::AllocCounts d = kvbench::AllocCounter::Since(before);
+  std::sort(micros.begin(), micros.end());
+  double sum = 0;
+  for (double v : micros) sum += v;
+  auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * static_cast<double>(micros.size())))]; };
+  st.counters["median_us"] = at(0.5);
+  st.counters["p99_us"] = at(0.99);
+  st.counters["sim_fps"] = sum > 0 ? 1e6 * static_cast<double>(micros.size()) / sum : 0;
+  st.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(d.allocations), benchmark::Counter::kAvgIterations);
+  st.counters["bots"] = m.bots;
+  st.counters["gems"] = m.gems;
+  st.counters["projectiles"] = m.inFlight;
+}
+
+void BM_FullArenaMatchFrame(benchmark::State& st) {
+  const bool draw = st.range(0) == 1;
+  std::unique_ptr<eng::SdlRenderer> offscreen;
+  FullMatch m;
+  if (draw) {
+    offscreen = eng::SdlRenderer::CreateOffscreen(540, 960);
+    if (!offscreen) {
+      st.SkipWithError("no offscreen renderer");
+      return;
+    }
+    eng::UiSystem::SetRenderer(offscreen.get());
+  }
+  if (!m.Start()) {
+    std::fprintf(stderr, "match: %s\n", m.error.c_str());
+    st.SkipWithError(m.error.c_str());
+    eng::UiSystem::SetRenderer(nullptr);
+    return;
+  }
+  RunMatchFrames(st, m);
+  eng::UiSystem::SetRenderer(nullptr);
+}
+BENCHMARK(BM_FullArenaMatchFrame)->Arg(0)->Arg(1)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

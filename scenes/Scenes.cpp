@@ -20,6 +20,7 @@
 #include "scenes/ui/UIRoot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
+#include "ui/UIChoosePerk.h"
 #include "ui/UICore.h"
 
 namespace Kelvane {
@@ -82,6 +83,10 @@ std::string ResolveStartScene(const std::string& requested) {
   return kFirstScene;
 }
 
+namespace {
+constexpr double kAutoPickDelay = 1.0;  // seconds of game time the autopilot "reads" the cards
+}  // namespace
+
 bool AutoAnswerStartPanels() {
   Core* core = Core::Instance.get();
   if (!core) return false;
@@ -96,6 +101,29 @@ bool AutoAnswerStartPanels() {
     return true;
   }
   return false;
+}
+
+bool AutoPickPerk() {
+  // Game time at which the current choice was first seen ready; negative while none is.
+  static double readySince = -1;
+  UICore* ui = Core::UI.get();
+  UIChoosePerk* choose = ui ? ui->choosePerk.get() : nullptr;
+  if (!choose || !choose->isShowing || !choose->isGenerated) {
+    readySince = -1;
+    return false;
+  }
+  const double now = eng::Time::timeAsDouble();
+  if (readySince < 0) readySince = now;
+  if (now - readySince < kAutoPickDelay) return false;
+  eng::Button* card = choose->perkButtons[0].get();
+  eng::RectTransform* rt = card ? eng::RectTransform::Of(card->gameObject()) : nullptr;
+  if (!rt) return false;
+  eng::UiSystem::SyncScreenSize();
+  eng::UiSystem::LayoutAll();
+  if (eng::uitest::Tap(rt->WorldRect().center()) != card->gameObject()) return false;
+  readySince = -1;
+  eng::Log::Info("Autopilot: picked the first perk card");
+  return true;
 }
 
 }  // namespace Kelvane

@@ -16,4 +16,7 @@ inline constexpr const char* kFirstScene = "First";
 std::string ResolveStartScene(const std::string& requested);
 // Unattended runs answer the start panels as a first-time player would; true when it acted.
 bool AutoAnswerStartPanels();
+// The autopilot's answer to the perk choice of a level gained: about a second after the cards
+// stop, it taps the first card through the real hit test, as a player would. True on a pick.
+bool AutoPickPerk();
 }  // namespace Kelvane

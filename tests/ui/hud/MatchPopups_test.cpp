@@ -10,6 +10,7 @@
 #include "match/PerksProgress.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "profile/PlayerData.h"
+#include "scenes/Scenes.h"
 #include "ui/UIAdsLoading.h"
 #include "ui/UIChoosePerk.h"
 #include "ui/UIConfirmGameBonusAds.h"
@@ -102,6 +103,26 @@ TEST_F(MatchPopupsTest, ThreeLevelUpsInOneFrameGiveThreeChoicesEachAfterThePrevi
   EXPECT_FALSE(choice()->Active());
   EXPECT_EQ(choice()->upgradesOrder, 0);
   EXPECT_EQ(progress.totalLevel, upgrades + 3);
+}
+
+TEST_F(MatchPopupsTest, TheAutopilotPicksTheFirstCardASecondAfterTheSpinAndNeverDuringIt) {
+  PerksProgress& progress = *m.Me()->perksProgress;
+  const int upgrades = progress.totalLevel;
+  m.Me()->AddExp(ExpForLevels(1));
+  ASSERT_TRUE(choice()->Active());
+  // Asked every frame, as an unattended run does: nothing while the cards spin or are being read.
+  auto ask = [&] { return AutoPickPerk(); };
+  ASSERT_FALSE(m.RunUntil(ask, 0.2, "no pick during the spin"));
+  ASSERT_TRUE(SpinEnds());
+  const PerkType first = choice()->perksData[0]->type;
+  const int before = progress.GetPerkLevel(first);
+  ASSERT_FALSE(m.RunUntil(ask, 0.8, "no pick while the cards are read"));
+  EXPECT_EQ(progress.totalLevel, upgrades);
+  ASSERT_TRUE(m.RunUntil(ask, 0.5, "the pick"));
+  EXPECT_EQ(progress.GetPerkLevel(first), before + 1);
+  EXPECT_EQ(progress.totalLevel, upgrades + 1);
+  EXPECT_FALSE(choice()->Active());
+  EXPECT_FALSE(AutoPickPerk());
 }
 
 TEST_F(MatchPopupsTest, ALevelUpInTheGapAfterAPickGetsAChoiceOfItsOwn) {

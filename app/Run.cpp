@@ -131,7 +131,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
     if (haveScript) script.Advance(t);
     // A script that does not answer the start panels still gets the headless answers.
     if (!window && opt.autoAnswers) Kelvane::AutoAnswerStartPanels();
-    if (autopilot) Kelvane::AutoPickPerk();
+    if (autopilot) Kelvane::AutoAnswerMatchPopups();
     if (!engine.Step(dt)) {
       std::fprintf(stderr, "game: stopped: %s\n", eng::PrintableForLog(engine.fatalMessage()).c_str());
       rc = 3;

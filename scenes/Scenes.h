@@ -16,7 +16,8 @@ inline constexpr const char* kFirstScene = "First";
 std::string ResolveStartScene(const std::string& requested);
 // Unattended runs answer the start panels as a first-time player would; true when it acted.
 bool AutoAnswerStartPanels();
-// The autopilot's answer to the perk choice of a level gained: about a second after the cards
-// stop, it taps the first card through the real hit test, as a player would. True on a pick.
-bool AutoPickPerk();
+// The autopilot's answers to the match's popups, each a second after it is ready and through
+// the real hit test, as a player would: the first card of a perk choice, giving up a revive
+// offer, and home from the arena's reward screen. True when it clicked something.
+bool AutoAnswerMatchPopups();
 }  // namespace Kelvane

@@ -68,11 +68,16 @@ GameObject* Tap(Vector2 screen) {
   return EventSystem::PointerUp(kToolPointer, screen);
 }
 
-bool Click(const std::string& path) {
-  GameObject* go = Find(path);
-  if (!go || !go->activeInHierarchy() || !RectTransform::Of(go)) return false;
+bool Click(const std::string& path) { return Click(Find(path)); }
+
+bool Click(GameObject* go) {
+  if (!go || !go->activeInHierarchy()) return false;
+  RectTransform* rt = RectTransform::Of(go);
+  if (!rt) return false;
   Ref<GameObject> target(go);
-  Vector2 at = CenterOf(path);
+  UiSystem::SyncScreenSize();
+  UiSystem::LayoutAll();
+  const Vector2 at = rt->WorldRect().center();
   GameObject* top = EventSystem::RaycastTop(at);
   if (EventSystem::FindHandler<IPointerClickHandler>(top) != go) return false;
   if (Selectable* s = go->GetComponent<Selectable>(); s && !s->IsInteractable()) return false;

@@ -17,6 +17,8 @@ GameObject* Find(const std::string& path);
 // handler and it was interactable (a blocker above it, an inactive or non-interactable button
 // make it false; nothing is clicked then).
 bool Click(const std::string& path);
+// The same for an object in hand.
+bool Click(GameObject* go);
 // A tap at a screen point (pixels, y up); returns the object that took the click, or null.
 GameObject* Tap(Vector2 screen);
 // The text of the Text (or input field) on the object or, failing that, in its children.

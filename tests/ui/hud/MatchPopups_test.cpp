@@ -111,7 +111,7 @@ TEST_F(MatchPopupsTest, TheAutopilotPicksTheFirstCardASecondAfterTheSpinAndNever
   m.Me()->AddExp(ExpForLevels(1));
   ASSERT_TRUE(choice()->Active());
   // Asked every frame, as an unattended run does: nothing while the cards spin or are being read.
-  auto ask = [&] { return AutoPickPerk(); };
+  auto ask = [&] { return AutoAnswerMatchPopups(); };
   ASSERT_FALSE(m.RunUntil(ask, 0.2, "no pick during the spin"));
   ASSERT_TRUE(SpinEnds());
   const PerkType first = choice()->perksData[0]->type;
@@ -122,7 +122,22 @@ TEST_F(MatchPopupsTest, TheAutopilotPicksTheFirstCardASecondAfterTheSpinAndNever
   EXPECT_EQ(progress.GetPerkLevel(first), before + 1);
   EXPECT_EQ(progress.totalLevel, upgrades + 1);
   EXPECT_FALSE(choice()->Active());
-  EXPECT_FALSE(AutoPickPerk());
+  EXPECT_FALSE(AutoAnswerMatchPopups());
+}
+
+TEST_F(MatchPopupsTest, TheAutopilotGivesUpTheReviveOfferASecondAfterItOpens) {
+  Character* me = m.Me();
+  m.Kill(me, m.Bots()[0]);
+  Settle();
+  ASSERT_TRUE(revive()->Active());
+  auto ask = [&] { return AutoAnswerMatchPopups(); };
+  ASSERT_FALSE(m.RunUntil(ask, 0.8, "no answer at once"));
+  EXPECT_TRUE(revive()->Active());
+  ASSERT_TRUE(m.RunUntil(ask, 0.5, "the answer"));
+  EXPECT_FALSE(revive()->Active());
+  EXPECT_TRUE(me->isDead());
+  EXPECT_TRUE(PUNConnection::GameEnded);
+  EXPECT_TRUE(m.log().Contains("Autopilot: gave up the revive offer"));
 }
 
 TEST_F(MatchPopupsTest, ALevelUpInTheGapAfterAPickGetsAChoiceOfItsOwn) {

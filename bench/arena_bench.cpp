@@ -17,6 +17,7 @@
 #include "platform/render/WorldView.h"
 #include "platform/resources/Resources.h"
 #include "scenes/arena/ArenaScenes.h"
+#include "bench/StandInFighters.h"
 
 namespace {
 
@@ -54,15 +55,7 @@ void BM_DrawArenaFrame(benchmark::State& state) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
-  for (int i = 0; i < 16; ++i) {
-    eng::GameObject* g = eng::GameObject::Create("Fighter" + std::to_string(i));
-    const float a = static_cast<float>(i) * 0.39f;
-    g->transform()->SetPosition({std::cos(a) * 5, 0, std::sin(a) * 7});
-    auto* s = g->AddComponent<eng::WorldSprite>();
-    s->facingMark = s->weaponMark = true;
-    g->AddComponent<eng::TrailRenderer>();
-    if (i % 4 == 0) g->AddComponent<eng::ParticleSystem>()->Emit(30);
-  }
+  benchparts::AddStandInFighters(true);
   for (int f = 0; f < 10; ++f) w.engine.Step(1.0f / 60.0f);
   for (auto _ : state) {
     sdl->BeginFrame(eng::Color::black());

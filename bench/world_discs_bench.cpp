@@ -20,6 +20,7 @@
 #include "platform/render/WorldView.h"
 #include "platform/resources/Resources.h"
 #include "scenes/arena/ArenaScenes.h"
+#include "bench/StandInFighters.h"
 
 namespace {
 
@@ -37,14 +38,7 @@ void BM_DrawArenaWithGems(benchmark::State& state) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
-  for (int i = 0; i < 16; ++i) {
-    eng::GameObject* g = eng::GameObject::Create("Fighter" + std::to_string(i));
-    const float a = static_cast<float>(i) * 0.39f;
-    g->transform()->SetPosition({std::cos(a) * 5, 0, std::sin(a) * 7});
-    auto* s = g->AddComponent<eng::WorldSprite>();
-    s->facingMark = s->weaponMark = true;
-    g->AddComponent<eng::TrailRenderer>();
-  }
+  benchparts::AddStandInFighters(false);
   const int gems = static_cast<int>(state.range(0));
   const bool batched = state.range(1) == 1;
   uint32_t seed = 7;

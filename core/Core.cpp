@@ -331,6 +331,26 @@ bool Core::SaveNow(double limitSeconds) {
   return Player.FlushLocalSave(limitSeconds);
 }
 
+bool Core::SaveRecordNow() {
+  if (Player.SavesSuspended()) return true;
+  Player.SaveLocal();
+  if (Player.FlushLocalSave(kSaveNowLimit)) return true;
+  eng::Log::Warning("The player record was still being written when a grant was marked as taken");
+  return false;
+}
+
+void Core::GrantThenMark(const std::function<void()>& grant, const std::function<void()>& mark) {
+  try {
+    if (grant) grant();
+  } catch (...) {
+    SaveRecordNow();
+    if (mark) mark();
+    throw;
+  }
+  SaveRecordNow();
+  if (mark) mark();
+}
+
 void Core::OnApplicationPause(bool paused) {
   if (!paused) return;
   if (!SaveNow()) eng::Log::Warning("The player record was still being written when the game was paused");

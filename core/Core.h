@@ -127,6 +127,19 @@ class Core : public eng::Behaviour {
   // progress reset holds saves.
   static bool SaveNow(double limitSeconds = kSaveNowLimit);
   static constexpr double kSaveNowLimit = 2.0;
+  // The rule for every grant that a preference mark guards ("taken", "spin used", the gift
+  // stage): the grant reaches the disk first. Runs `grant` (changes of the player record), writes
+  // the record to the save file and waits for the write (at most kSaveNowLimit of real time),
+  // then runs `mark` (the preference writes). A process killed between the two keeps the grant;
+  // a killed one before the write has neither. When `grant` throws after changing the record (a
+  // reward popup that fails), the record is still written and the mark still set before the
+  // exception goes on, so the grant is never paid again. The debounced save and its upload
+  // still follow as for any change.
+  static void GrantThenMark(const std::function<void()>& grant, const std::function<void()>& mark);
+  // Writes the record to the save file now, whatever the debounced save holds, and waits for the
+  // write; false when it was still running after kSaveNowLimit. Nothing is written while the
+  // progress reset holds saves.
+  static bool SaveRecordNow();
   // A save running longer than this (seconds of real time) is given up so that later saves run.
   static constexpr float kSaveTimeout = 30.0f;
 

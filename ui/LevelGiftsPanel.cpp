@@ -129,6 +129,12 @@ void LevelGiftsPanel::GiftsReward(int index) {
     LevelGiftsPanelClose();
     return;
   }
+  Core::GrantThenMark([this, s] { payPack(s); }, [s] { eng::PlayerPrefs::SetInt(kStageKey, s + 1); });
+  if (NudSDKManager::Instance) NudSDKManager::Instance->GameEvent(analyticsEvent(s));
+  LevelGiftsPanelClose();
+}
+
+void LevelGiftsPanel::payPack(int s) {
   PlayerData& player = Core::Player;
   switch (s) {
     case 0:
@@ -154,9 +160,6 @@ void LevelGiftsPanel::GiftsReward(int index) {
       GetReward(3, MoneyType::Key1);
       break;
   }
-  eng::PlayerPrefs::SetInt(kStageKey, s + 1);
-  if (NudSDKManager::Instance) NudSDKManager::Instance->GameEvent(analyticsEvent(s));
-  LevelGiftsPanelClose();
 }
 
 void LevelGiftsPanel::GetReward(int Money, MoneyType type) { Core::Player.AddMoney(type, Money); }
@@ -181,14 +184,9 @@ void LevelGiftsPanel::LevelGiftsPanelClose() {
 namespace {
 // The threshold test of the gift button (see ButtonMiner::CanShowLevelBtn) on `go`.
 void thresholdTest(eng::GameObject* go, const std::array<int, 5>& levels) {
-  int v = LevelGiftsPanel::DisplayedLevel();
-  int s = LevelGiftsPanel::Stage();
-  for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
-    if (v > levels[static_cast<size_t>(i)]) {
-      go->SetActive(s == i);
-      return;
-    }
-  }
+  if (LevelGiftsPanel::DisplayedLevel() <= levels.front()) return;
+  const int s = LevelGiftsPanel::Stage();
+  go->SetActive(s >= 0 && s < LevelGiftsPanel::kStages);
 }
 }  // namespace
 

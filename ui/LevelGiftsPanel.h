@@ -3,7 +3,10 @@
 // through a rewarded ad (position GradeGiftBag). The stage (packs claimed, 0..5) is the
 // preferences key "levelNum". The panel shows the pack of the current stage, the one a claim
 // pays; its claim button offers the ad only once the player's level (lv + 1) has reached the
-// stage's threshold. The amounts are fixed texts written from code.
+// stage's threshold. The amounts are fixed texts written from code. A claim pays the pack, writes
+// the record to the save file, then moves the stage on (Core::GrantThenMark). A pack whose level
+// was reached stays claimable, however far the level has gone past it: the packs are claimed in
+// order, each once.
 //
 // The panel is a plain object (not a screen of the state machine) opened by the lobby's gift
 // button `ButtonMiner` (or Open from anywhere).
@@ -65,6 +68,8 @@ class LevelGiftsPanel : public eng::Behaviour {
 
  private:
   void refreshClaim();
+  // Pays stage `s`'s pack into the record.
+  void payPack(int s);
 };
 
 // The lobby's gift button: opens the gift panel.
@@ -78,8 +83,8 @@ class ButtonMiner : public eng::Behaviour {
   int64_t crystalsInsideCache = -1, totalCrystalsCache = -1;
   float updateTimer = 0;
 
-  // The first threshold the displayed level exceeds decides: above L0 the button shows only at
-  // stage 0, else above L1 only at stage 1, and so on; below every threshold it stays as it is.
+  // Above the first threshold the button shows while a pack is left to claim; at or below it the
+  // button stays as it is.
   void CanShowLevelBtn();
   void GiftsPanelShow(int level);
 

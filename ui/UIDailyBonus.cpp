@@ -46,6 +46,15 @@ bool dateCheckPasses() {
   return ok;
 }
 
+// A day's first reward is open while its mark says so, and the current day's also while the
+// record says no first reward was taken today: the record (count and day) decides what was
+// paid, so a mark written without its grant (a run killed between the two writes) never locks
+// the cycle.
+bool firstOpenAt(int day, int64_t utcTicks) {
+  return UIDailyBonus::GetDailyRewardStatusByIndex(day) ||
+         (day == UIDailyBonus::DayIndex(utcTicks) && !timers().IsDailyRewardTakenToday(utcTicks));
+}
+
 }  // namespace
 
 // ---- statuses -------------------------------------------------------------------------------
@@ -123,7 +132,7 @@ void UIDailyBonus::updateUI() {
       const int64_t number = r.FinalNumber();
       if (eng::Text* amount = at(dayAmounts, k)) amount->SetText(number > 0 ? Utils::NumberWithSpacec(number) : "");
     }
-    const bool firstOpen = GetDailyRewardStatusByIndex(k);
+    const bool firstOpen = firstOpenAt(k, TIME);
     const bool secondOpen = GetDailySecondRewardStatusByIndex(k);
     SetShown(at(takenObjects, k), day && k <= index && !firstOpen);
     SetShown(at(currentObjects, k), day && k == index);
@@ -191,8 +200,8 @@ bool UIDailyBonus::showRedPoint() {
 void UIDailyBonus::collect(int day) {
   const std::vector<Reward>* list = rewards();
   if (!list || day < 0 || day >= static_cast<int>(list->size())) return;
-  if (!GetDailyRewardStatusByIndex(day)) return;
   const int64_t now = eng::Clock::UtcNowTicks();
+  if (!firstOpenAt(day, now)) return;
   // One first reward a day, and only the current day's.
   if (timers().IsDailyRewardTakenToday(now) || day != DayIndex(now)) {
     updateUI();
@@ -209,9 +218,13 @@ void UIDailyBonus::collect(int day) {
   // The check has just confirmed today's date: the claim counts for today.
   TIME = now;
   const Reward reward = (*list)[static_cast<size_t>(day)];
-  SetDailyRewardStatusByIndex(day);
-  timers().OnDailyRewardTaken(TIME);
-  reward.Take(true, "dailybonus");
+  const int64_t claimedAt = TIME;
+  Core::GrantThenMark(
+      [&reward, claimedAt] {
+        timers().OnDailyRewardTaken(claimedAt);
+        reward.Take(true, "dailybonus");
+      },
+      [day] { SetDailyRewardStatusByIndex(day); });
   updateUI();
   eng::Ref<UIDailyBonus> self = this;
   Core::WaitBefore(kClaimRefreshDelay, [self] { if (self) self->updateUI(); });
@@ -220,14 +233,14 @@ void UIDailyBonus::collect(int day) {
 void UIDailyBonus::collectSecond(int day) {
   const std::vector<Reward>* list = rewards();
   if (!list || day < 0 || day >= static_cast<int>(list->size())) return;
-  if (GetDailyRewardStatusByIndex(day) || !GetDailySecondRewardStatusByIndex(day)) return;
+  if (firstOpenAt(day, eng::Clock::UtcNowTicks()) || !GetDailySecondRewardStatusByIndex(day)) return;
   if (eng::Button* btn = at(collectNextDayBtns, day)) btn->SetInteractable(false);
   eng::Ref<UIDailyBonus> self = this;
   UIAdsLoading::ShowAds(AdsPlacement::periodic, Ek_ENENT::DoubleReward, [self, day] {
     if (!self) return;
     const std::vector<Reward>* all = rewards();
     // Paid once per day of the cycle, however often the ad answers.
-    if (!all || day >= static_cast<int>(all->size()) || GetDailyRewardStatusByIndex(day) ||
+    if (!all || day >= static_cast<int>(all->size()) || firstOpenAt(day, eng::Clock::UtcNowTicks()) ||
         !GetDailySecondRewardStatusByIndex(day))
       return;
     if (!dateCheckPasses()) {
@@ -237,8 +250,8 @@ void UIDailyBonus::collectSecond(int day) {
     }
     self->showError(false);
     const Reward reward = (*all)[static_cast<size_t>(day)];
-    SetDailySecondRewardStatusByIndex(day);
-    reward.Take(true, "dailybonus_withads");
+    Core::GrantThenMark([&reward] { reward.Take(true, "dailybonus_withads"); },
+                        [day] { SetDailySecondRewardStatusByIndex(day); });
     self->updateUI();
   });
 }

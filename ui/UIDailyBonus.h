@@ -11,9 +11,11 @@
 //
 // Each reward is paid at most once: the first reward only for the current day, only when no
 // first reward was taken today (UTC), and only after the date check passed; the ad reward only
-// once per day of the cycle, however often the ad answers. Every mark is written before the
-// reward is applied, so a grant that fails half-way is never paid again. A failed check pays
-// nothing, shows `errorTxt` and enables the button again.
+// once per day of the cycle, however often the ad answers. Each reward reaches the save file
+// before its mark (Core::GrantThenMark), and a grant that fails half-way is still marked, so it
+// is never paid again. The record decides whether today's first reward was paid: a mark written
+// without its grant leaves the current day open. A failed check pays nothing, shows `errorTxt`
+// and enables the button again.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -142,19 +142,11 @@ void UILobby::CanShowLevelBtn() {
   const int taken = eng::PlayerPrefs::GetInt(kLevelGiftKey, 0);
   eng::Log::Info("level" + std::to_string(shown) + "Num:" + std::to_string(taken));
   if (levelNum.size() < 5) return;
-  bool visible = false;
-  if (levelNum[0] <= shown && shown < levelNum[1]) {
-    visible = taken == 0;
-  } else if (levelNum[1] <= shown && shown < levelNum[2]) {
-    eng::Log::Info("???????");
-    visible = taken == 1;
-  } else if (levelNum[2] <= shown && shown < levelNum[3]) {
-    visible = taken == 2;
-  } else if (levelNum[3] <= shown && shown < levelNum[4]) {
-    visible = taken == 3;
-  } else {
-    return;  // below the first window or past the last one: as it was
-  }
+  if (shown < levelNum[0]) return;  // below the first pack: as it was
+  // The pack of the current stage once its level is reached, however far the level has gone
+  // past it (the packs are claimed in order).
+  const bool visible = taken >= 0 && taken < static_cast<int>(levelNum.size()) &&
+                       shown >= levelNum[static_cast<size_t>(taken)];
   setShown(LevelPanel, visible);
   setShown(LevelIcon, visible);
 }

@@ -62,7 +62,8 @@ class UILobby : public UIBase {
   void StartTheGameSilent() { StartTheGame(lastIsOnline, true); }
   bool startPending() const { return startPending_; }
 
-  // The level-gift entry: shown only inside the window of the stage the player is at.
+  // The level-gift entry (the panel and its mark): from the first pack's level on, shown while
+  // the current stage's pack is reached and not claimed.
   void CanShowLevelBtn();
   // Darkens everything but the shop (equip) button and shows its hand.
   void SetTutorialOverlayShop();

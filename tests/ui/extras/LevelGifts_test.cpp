@@ -8,6 +8,8 @@
 
 #include "bridge/Ek_ENENT.h"
 #include "data/GameData.h"
+#include "harness/KilledDevice.h"
+#include "ui/UILobby.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 using namespace Kelvane;
@@ -143,6 +145,49 @@ TEST_F(LevelGiftsTest, AnAdAnsweredAfterItsPackWasTakenPaysNothing) {
   AnswerReward(Ek_ENENT::GradeGiftBag);
   EXPECT_EQ(Money(MoneyType::Key1), key1);
   EXPECT_EQ(LevelGiftsPanel::Stage(), 1);
+}
+
+// A process killed right after the ad paid a pack (the debounced save not yet run) leaves the
+// pack in the save file with the stage that says it was taken.
+TEST_F(LevelGiftsTest, AKillRightAfterTheAdPaidLeavesThePackWithItsStage) {
+  balance().SetLevel(2);
+  const int64_t key1 = Money(MoneyType::Key1);
+  Open();
+  ASSERT_TRUE(Click(kGifts + "BtnClaim"));
+  AnswerReward(Ek_ENENT::GradeGiftBag);
+  ASSERT_EQ(LevelGiftsPanel::Stage(), 1);
+  kvtest::KilledDevice device(h.dataDir());
+  EXPECT_EQ(device.prefInt(LevelGiftsPanel::kStageKey), 1);
+  EXPECT_EQ(device.money(MoneyType::Key1), key1 + 2);
+  EXPECT_TRUE(device.record().HasSkin(panel->HeroRing[0]));
+}
+
+// A pack whose level was reached stays claimable in the lobby (the panel and the gift button),
+// however far the level has gone past it; a pack not reached yet, or none left, shows nothing.
+TEST_F(LevelGiftsTest, AReachedPackStaysClaimableWhateverTheLevel) {
+  struct Case {
+    int stage, displayedLevel;
+    bool offered;
+  };
+  for (const Case c : {Case{1, 10, true}, Case{2, 13, true}, Case{1, 30, true}, Case{4, 30, true},
+                       Case{1, 5, false}, Case{5, 30, false}}) {
+    SCOPED_TRACE("stage " + std::to_string(c.stage) + ", level " + std::to_string(c.displayedLevel));
+    eng::PlayerPrefs::SetInt(LevelGiftsPanel::kStageKey, c.stage);
+    balance().SetLevel(c.displayedLevel - 1);
+    panel->LevelGiftsPanelClose();
+    giftButton->gameObject()->SetActive(true);
+    ui->lobby->CanShowLevelBtn();
+    giftButton->CanShowLevelBtn();
+    h.RunFrames(1);
+    EXPECT_EQ(Shown("LevelGifts"), c.offered);
+    EXPECT_EQ(giftButton->gameObject()->activeSelf(), c.stage < LevelGiftsPanel::kStages);
+    EXPECT_EQ(panel->CanClaim(), c.offered);
+    if (!c.offered) continue;
+    ASSERT_TRUE(Click(kGifts + "BtnClaim"));
+    AnswerReward(Ek_ENENT::GradeGiftBag);
+    PastAdLock();
+    EXPECT_EQ(LevelGiftsPanel::Stage(), c.stage + 1);
+  }
 }
 
 TEST_F(LevelGiftsTest, TheGiftButtonOpensThePanelAndScreenshotsReadInEnglishAndChinese) {

@@ -181,8 +181,9 @@ TEST_F(LobbyTest, AttentionMarksFollowTheRecord) {
   EXPECT_TRUE(Shown("UILobby/BtnDaily/Attention"));
 }
 
-TEST_F(LobbyTest, TheLevelGiftEntryShowsOnlyInsideItsStagesWindow) {
-  // Windows 3, 6, 9, 12, 15 (shown levels); "levelNum" counts the stages taken.
+TEST_F(LobbyTest, TheLevelGiftEntryShowsWhileTheCurrentPackIsReachedAndNotClaimed) {
+  // Packs at 3, 6, 9, 12, 15 (shown levels); "levelNum" counts the stages taken. A pack passed
+  // by without a claim stays offered (16 / 0, 10 / 1); below the first pack nothing changes.
   struct Case {
     int shownLevel, taken;
     bool before;
@@ -190,7 +191,8 @@ TEST_F(LobbyTest, TheLevelGiftEntryShowsOnlyInsideItsStagesWindow) {
   };
   const std::vector<Case> cases = {{5, 0, false, true}, {5, 1, true, false}, {7, 1, false, true},
                                    {12, 3, false, true}, {2, 0, true, true}, {2, 0, false, false},
-                                   {15, 4, true, true},  {16, 0, false, false}};
+                                   {15, 4, true, true},  {16, 0, false, true},  {10, 1, false, true},
+                                   {16, 5, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.shownLevel) + " / " + std::to_string(c.taken));
     Core::Player.NewBalance().lv = c.shownLevel - 1;

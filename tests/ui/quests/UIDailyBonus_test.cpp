@@ -8,6 +8,7 @@
 #include "QuestsFixture.h"
 #include "bridge/Ek_ENENT.h"
 #include "core/TimeManager.h"
+#include "harness/KilledDevice.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "ui/EquipTutorial.h"
@@ -211,6 +212,46 @@ TEST_F(UIDailyBonusTest, AGrantThatFailsHalfWayIsNeverPaidAgain) {
   EXPECT_EQ(coins(), before + 100);
   EXPECT_EQ(taken(), 1);
   EXPECT_EQ(First(), "10000");
+}
+
+// A process killed right after a claim (the debounced save not yet run) leaves on the device
+// the reward with its mark, for the first reward and for the ad reward.
+TEST_F(UIDailyBonusTest, AKillRightAfterAClaimLeavesTheRewardWithItsMark) {
+  PublisherSdk::SetMode(eng::sdk::AdsMode::Raw);
+  OpenByButton();
+  const int64_t before = coins();
+  ASSERT_TRUE(Click(Cell(0, "BtnCollect")));
+  {
+    kvtest::KilledDevice device(h.dataDir());
+    EXPECT_EQ(device.prefString(UIDailyBonus::kFirstStatusKey, "00000"), "10000");
+    EXPECT_EQ(device.money(MoneyType::Soft), before + 100);
+    EXPECT_EQ(device.record().NewBalance().Timers().d, 1);
+  }
+  h.RunSeconds(2.5);  // past the refresh and the ad bridge's lock
+  DismissRewards();
+  ASSERT_TRUE(Click(Cell(0, "BtnAgain")));
+  PublisherSdk::Send(PublisherSdk::AnswerText("onReward", "", 2));
+  h.RunFrames(1);
+  ASSERT_EQ(Second(), "10000");
+  kvtest::KilledDevice device(h.dataDir());
+  EXPECT_EQ(device.prefString(UIDailyBonus::kSecondStatusKey, "00000"), "10000");
+  EXPECT_EQ(device.money(MoneyType::Soft), before + 200);
+}
+
+// A device that an older version left with the day's mark but without its reward and count
+// (killed between the two writes) offers the day again and pays it once; the next day follows.
+TEST_F(UIDailyBonusTest, AMarkWithoutItsRewardDoesNotLockTheCycle) {
+  eng::PlayerPrefs::SetString(UIDailyBonus::kFirstStatusKey, "10000");
+  OpenByButton();
+  EXPECT_EQ(Buttons(), "C....");
+  const int64_t before = coins();
+  ASSERT_TRUE(Click(Cell(0, "BtnCollect")));
+  popup->collect(0);
+  EXPECT_EQ(coins(), before + 100);
+  EXPECT_EQ(taken(), 1);
+  CloseAndWaitADay();
+  OpenByButton();
+  EXPECT_EQ(Buttons(), "AC...");
 }
 
 TEST_F(UIDailyBonusTest, OpeningsAreThrottled) {

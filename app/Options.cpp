@@ -53,6 +53,7 @@ std::string Usage() {
          "  --time-check              run the network-date check at start and log its answers\n"
          "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n"
          "  --backend URL             use the game's server at URL (default: the embedded one)\n"
+         "  --backend-ca FILE         PEM file of the authorities trusted for the game's server\n"
          "  --no-auto-answers         a headless run leaves the start panels to the script\n"
          "  --autopilot on|off        the autopilot plays the local player (default: on headless\n"
          "                            without --script, off in a window)\n";
@@ -133,6 +134,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--backend") {
       if (!need(i, o.backendUrl)) return std::nullopt;
       if (!eng::HttpClient::IsUrlAllowed(o.backendUrl, error)) return bad("--backend");
+    } else if (a == "--backend-ca") {
+      if (!need(i, o.backendCa) || o.backendCa.empty()) return bad("--backend-ca");
     } else if (a == "--autopilot") {
       if (!need(i, v) || (v != "on" && v != "off")) return bad("--autopilot");
       o.autopilot = v == "on";

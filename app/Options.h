@@ -31,6 +31,7 @@ struct Options {
   bool timeCheck = false;  // run the network-date check once at start and log its answers (developer use)
   eng::sdk::AdsMode ads = eng::sdk::AdsMode::AutoReward;  // how the simulated publisher SDK answers
   std::string backendUrl;  // the game's server; empty: the embedded back end
+  std::string backendCa;   // PEM file of the authorities trusted for the game's server
   bool autoAnswers = true;  // headless runs answer the start panels (also with a script)
   // The autopilot plays the local player: unset means on for a headless run without an input
   // script, off otherwise.

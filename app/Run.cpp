@@ -41,6 +41,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
   }
   if (!opt.dataDir.empty()) eng::Device::SetDataDir(opt.dataDir);
   eng::Backend::SetServerUrl(opt.backendUrl);
+  eng::Backend::SetCaFile(opt.backendCa);
   const std::string assets = opt.assets.empty() ? eng::Resources::FindDefaultRoot() : opt.assets;
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec)) {

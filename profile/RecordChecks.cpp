@@ -64,14 +64,43 @@ class Checker {
   bool ok_ = true;
 };
 
-bool CheckTimers(const PlayerTimers& t, std::string* error, const std::string& where) {
+}  // namespace
+
+bool CheckRecordValues(const PlayerTimers& t, std::string* error, const std::string& where) {
   Checker c(error, where);
   c.Range("t1", t.t1, 0, kAny).Range("h1", t.h1, 0, kAny).Range("t2", t.t2, 0, kAny).Range("h2", t.h2, 0, kAny);
   c.Range("t3", t.t3, 0, kAny).Range("h3", t.h3, 0, kAny).Range("l", t.l, 0, kAny).Range("d", t.d, 0, kAny);
   return c.ok();
 }
 
-}  // namespace
+bool CheckRecordValues(const PlayerBalance& old, std::string* error, const std::string& where) {
+  Checker b(error, where);
+  for (auto [key, amount] : {std::pair{"sm", old.sm}, {"hm", old.hm}, {"k1", old.k1}, {"k2", old.k2}})
+    b.Range(key, amount, 0, L::kMaxAmount);
+  b.Range("lv", old.lv, 0, L::kMaxLevel).Range("exp", old.exp, 0, kAny);
+  b.Range("currentLeague", old.currentLeague, 0, L::kMaxLeague).Length("completeAranas", old.completeAranas);
+  b.Range("lfrt", old.lfrt, 0, kAny).Range("lvrt", old.lvrt, 0, kAny);
+  return b.ok();
+}
+
+bool CheckRecordValues(const PlayerStats& old, std::string* error, const std::string& where) {
+  Checker s(error, where);
+  s.Length("purchasedProducts", old.purchasedProducts).Range("GamesPlayed", old.GamesPlayed, 0, L::kMaxAmount);
+  s.Range("Chest1Opened", old.Chest1Opened, 0, L::kMaxAmount).Range("Chest2Opened", old.Chest2Opened, 0, L::kMaxAmount);
+  return s.ok();
+}
+
+bool CheckCurrentSkin(int64_t skin, std::string* error) {
+  return Checker(error, "record").Range("CurrentSkin", skin, 0, kAny).ok();
+}
+
+bool CheckSkinList(const std::vector<int>& skins, std::string* error) {
+  return Checker(error, "record").Length("Skins", skins).ok();
+}
+
+bool CheckRecordVersion(int64_t version, std::string* error) {
+  return Checker(error, "record").Range("Version", version, 0, L::kMaxVersion).ok();
+}
 
 bool CheckRecordValues(const QuestsProgress& q, std::string* error, const std::string& where) {
   Checker c(error, where);
@@ -87,7 +116,7 @@ bool CheckRecordValues(const PlayerBalanceNew& b, std::string* error, const std:
   c.Range("lv", b.lv, 0, L::kMaxLevel).Range("e", b.e, 0, kAny).Range("l", b.l, 0, L::kMaxLeague);
   c.Range("h", b.h, 0, kAny).Range("p", b.p, 0, kAny).Range("o", b.o, 0, kAny).Range("et", b.et, 0, kAny);
   c.Range("y", b.y, 0, kAny).Range("x", b.x, 0, kAny).Length("a", b.a);
-  if (b.t && c.ok()) c.Also(CheckTimers(*b.t, c.error(), c.Where("t")));
+  if (b.t && c.ok()) c.Also(CheckRecordValues(*b.t, c.error(), c.Where("t")));
   if (b.s && c.ok()) {
     c.Length("s.p", b.s->p).Range("s.g", b.s->g, 0, L::kMaxAmount);
     c.Range("s.a", b.s->a, 0, L::kMaxAmount).Range("s.b", b.s->b, 0, L::kMaxAmount);
@@ -107,26 +136,15 @@ bool CheckRecordValues(const PlayerEquipment& e, std::string* error, const std::
 
 bool CheckRecordValues(const PlayerData& r, std::string* error) {
   Checker c(error, "record");
-  c.Range("CurrentSkin", r.CurrentSkin, 0, kAny).Length("Skins", r.Skins).Range("Version", r.Version, 0, L::kMaxVersion);
+  c.Also(CheckCurrentSkin(r.CurrentSkin, c.error()));
+  if (r.Skins && c.ok()) c.Also(CheckSkinList(*r.Skins, c.error()));
+  if (c.ok()) c.Also(CheckRecordVersion(r.Version, c.error()));
   if (r.BalanceSave && c.ok()) c.Also(CheckRecordValues(*r.BalanceSave, c.error()));
   if (r.Equipment && c.ok()) c.Also(CheckRecordValues(*r.Equipment, c.error()));
   if (r.QuestsProgress && c.ok()) c.Also(CheckRecordValues(*r.QuestsProgress, c.error(), "QuestsProgress"));
-  if (r.Timers && c.ok()) c.Also(CheckTimers(*r.Timers, c.error(), "Timers"));
-  if (const auto& old = r.Balance; old && c.ok()) {
-    Checker b(c.error(), "Balance");
-    for (auto [key, amount] : {std::pair{"sm", old->sm}, {"hm", old->hm}, {"k1", old->k1}, {"k2", old->k2}})
-      b.Range(key, amount, 0, L::kMaxAmount);
-    b.Range("lv", old->lv, 0, L::kMaxLevel).Range("exp", old->exp, 0, kAny);
-    b.Range("currentLeague", old->currentLeague, 0, L::kMaxLeague).Length("completeAranas", old->completeAranas);
-    b.Range("lfrt", old->lfrt, 0, kAny).Range("lvrt", old->lvrt, 0, kAny);
-    c.Also(b.ok());
-  }
-  if (const auto& old = r.Stats; old && c.ok()) {
-    Checker s(c.error(), "Stats");
-    s.Length("purchasedProducts", old->purchasedProducts).Range("GamesPlayed", old->GamesPlayed, 0, L::kMaxAmount);
-    s.Range("Chest1Opened", old->Chest1Opened, 0, L::kMaxAmount).Range("Chest2Opened", old->Chest2Opened, 0, L::kMaxAmount);
-    c.Also(s.ok());
-  }
+  if (r.Timers && c.ok()) c.Also(CheckRecordValues(*r.Timers, c.error(), "Timers"));
+  if (r.Balance && c.ok()) c.Also(CheckRecordValues(*r.Balance, c.error()));
+  if (r.Stats && c.ok()) c.Also(CheckRecordValues(*r.Stats, c.error()));
   return c.ok();
 }
 

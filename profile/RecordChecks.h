@@ -7,11 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kelvane {
 
 class PlayerData;
+struct PlayerBalance;
 struct PlayerBalanceNew;
+struct PlayerStats;
+struct PlayerTimers;
 struct PlayerEquipment;
 struct QuestsProgress;
 
@@ -34,6 +38,14 @@ struct RecordLimits {
 bool CheckRecordValues(const PlayerBalanceNew& balance, std::string* error, const std::string& where = "BalanceSave");
 bool CheckRecordValues(const PlayerEquipment& equipment, std::string* error, const std::string& where = "Equipment");
 bool CheckRecordValues(const QuestsProgress& quests, std::string* error, const std::string& where);
+bool CheckRecordValues(const PlayerTimers& timers, std::string* error, const std::string& where = "Timers");
+// The legacy parts.
+bool CheckRecordValues(const PlayerBalance& balance, std::string* error, const std::string& where = "Balance");
+bool CheckRecordValues(const PlayerStats& stats, std::string* error, const std::string& where = "Stats");
+// The fields of the record outside its parts.
+bool CheckCurrentSkin(int64_t skin, std::string* error);
+bool CheckSkinList(const std::vector<int>& skins, std::string* error);
+bool CheckRecordVersion(int64_t version, std::string* error);
 // The whole record, the legacy parts included.
 bool CheckRecordValues(const PlayerData& record, std::string* error);
 

@@ -17,10 +17,19 @@ eng::Routine ResetProcess::ResetRoutine() {
   PlayerData& player = Core::Player;
   // Shared with the backend's answer, which may come after this component is gone.
   auto wait = std::make_shared<bool>(true);
+  // Until the backend confirms the removal, the mark makes the next login remove the cloud copy
+  // before its merge (an offline reset, a failed or late removal).
+  std::string why;
+  if (!AuthManager::SetResetPending(true, &why))
+    eng::Log::Error("The reset mark could not be written (" + eng::PrintableForLog(why) +
+                    "); an offline reset may be undone by the next login");
   if (AuthManager::IsClientLoggedIn() && RemoveBackendKeys) {
     // Every key of the record, listed as changed or not: otherwise the next start's merge
     // would bring back a cloud copy the reset meant to drop.
-    RemoveBackendKeys(AuthManager::RecordKeys(), [wait] { *wait = false; });
+    RemoveBackendKeys(AuthManager::RecordKeys(), [wait](bool removed) {
+      if (removed) AuthManager::SetResetPending(false);
+      *wait = false;
+    });
   } else {
     *wait = false;
   }

@@ -1,6 +1,8 @@
 #pragma once
-// The progress reset: the component of the scene "Reset". On the scene's first frame it empties
-// the backend keys of the changed parts (when logged in), deletes every preference and the save
+// The progress reset: the component of the scene "Reset". On the scene's first frame it sets the
+// backend's reset mark beside the credential and, when logged in, empties every key of the
+// record on the backend (a confirmed removal clears the mark; otherwise the next login removes
+// the cloud copy before reading it), deletes every preference and the save
 // file, sets the player record to its defaults, destroys every other object (the persistent
 // ones included) and, one second later, loads "First" so that start-up begins again.
 #include <functional>
@@ -14,9 +16,10 @@ namespace Kelvane {
 class ResetProcess : public eng::Behaviour {
  public:
   // Removes the named keys from the backend's per-player record; `done` runs on the main thread
-  // on the answer, success or error. Set by the backend service; while it is empty the backend
-  // step is skipped.
-  using RemoveBackendKeysFn = std::function<void(const std::vector<std::string>& keys, std::function<void()> done)>;
+  // on the answer, with true when the keys are gone. Set by the backend service; while it is
+  // empty the backend step is skipped (the reset mark stays for the next login).
+  using RemoveBackendKeysFn =
+      std::function<void(const std::vector<std::string>& keys, std::function<void(bool removed)> done)>;
   static inline RemoveBackendKeysFn RemoveBackendKeys;
   // Longest wait for the backend's answer, seconds of real time; the reset goes on after it.
   static constexpr double kBackendWaitLimit = 10.0;

@@ -81,8 +81,9 @@ std::unique_ptr<BackendServer> BackendServer::Start(ServerOptions options, std::
   });
   http.Get("/health", [](const httplib::Request&, httplib::Response& res) { Answer(res, 200, {{"ok", true}}); });
   http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;  // an answer of the store, with its own cause
     if (res.status == 413) return AnswerError(res, be::kValueTooLarge, "the request is too large");
-    if (res.body.empty()) Answer(res, res.status, {{"code", be::kInvalidRequest}, {"message", "no such address"}});
+    Answer(res, res.status, {{"code", be::kInvalidRequest}, {"message", "no such address"}});
   });
   http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     AnswerError(res, be::kStoreError, "internal error");

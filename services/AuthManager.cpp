@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
+#include "profile/RecordChecks.h"
 #include "profile/ResetProcess.h"
 #include "services/TickStamp.h"
 
@@ -27,7 +28,16 @@ void LogUnreadable(const std::string& key, const std::string& why) {
                     "); it is treated as absent");
 }
 
-// One stored part read with the record's own JSON reader; nullopt (logged) when it does not fit.
+// The save's own value checks of each part (a part read from the cloud that the save would refuse
+// would make every later start set the local save aside).
+template <typename T>
+bool CheckPart(const T& value, std::string* why) {
+  return CheckRecordValues(value, why);
+}
+bool CheckPart(const QuestsProgress& value, std::string* why) { return CheckRecordValues(value, why, "QuestsProgress"); }
+
+// One stored part read with the record's own JSON reader and checked with the save's value
+// checks; nullopt (logged) when it does not fit.
 template <typename T>
 std::optional<T> ReadPart(const eng::UserData& data, const std::string& key) {
   auto it = data.find(key);
@@ -43,20 +53,26 @@ std::optional<T> ReadPart(const eng::UserData& data, const std::string& key) {
     return std::nullopt;
   }
   T value{};
-  if (!eng::JsonTryRead(*json, value, &why)) {
+  if (!eng::JsonTryRead(*json, value, &why) || !CheckPart(value, &why)) {
     LogUnreadable(key, why);
     return std::nullopt;
   }
   return value;
 }
 
+// A whole number that `check` accepts.
 template <typename T>
-std::optional<T> ReadNumber(const eng::UserData& data, const std::string& key) {
+std::optional<T> ReadNumber(const eng::UserData& data, const std::string& key, bool (*check)(int64_t, std::string*)) {
   auto it = data.find(key);
   if (it == data.end()) return std::nullopt;
   T v{};
+  std::string why;
   if (!ParseInt(it->second, v)) {
     LogUnreadable(key, "not a whole number");
+    return std::nullopt;
+  }
+  if (!check(v, &why)) {
+    LogUnreadable(key, why);
     return std::nullopt;
   }
   return v;
@@ -77,6 +93,11 @@ std::optional<std::vector<int>> ReadSkinList(const eng::UserData& data, const st
     skins.push_back(id);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
+  }
+  std::string why;
+  if (!CheckSkinList(skins, &why)) {
+    LogUnreadable(key, why);
+    return std::nullopt;
   }
   return skins;
 }
@@ -113,18 +134,28 @@ void AuthManager::Awake() {
   client_ = MakeClient ? MakeClient() : eng::Backend::MakeClient(eng::Device::DataDir());
   if (client_) client_->AttachToEngine();
   // The progress reset empties the record's keys through this service's client.
-  ResetProcess::RemoveBackendKeys = [](const std::vector<std::string>& keys, std::function<void()> done) {
+  ResetProcess::RemoveBackendKeys = [](const std::vector<std::string>&, std::function<void(bool)> done) {
     AuthManager* a = Instance.get();
-    if (!a || !a->client_) return done();
-    std::map<std::string, std::optional<std::string>> empty;
-    for (const std::string& k : keys) empty[k] = std::nullopt;
-    a->client_->UpdateUserData(
-        empty, {}, [done] { done(); },
-        [done](const eng::BackendError& e) {
-          eng::Log::Warning("The backend copy could not be emptied for the reset: " + e.message);
-          done();
-        });
+    if (!a || !a->client_) return done(false);
+    a->removeRecord(std::move(done));
   };
+}
+
+bool AuthManager::ResetPending() { return eng::Backend::ResetPending(eng::Device::DataDir()); }
+
+bool AuthManager::SetResetPending(bool pending, std::string* error) {
+  return eng::Backend::SetResetPending(eng::Device::DataDir(), pending, error);
+}
+
+void AuthManager::removeRecord(std::function<void(bool removed)> done) {
+  std::map<std::string, std::optional<std::string>> empty;
+  for (const std::string& k : RecordKeys()) empty[k] = std::nullopt;
+  client_->UpdateUserData(
+      empty, {}, [done] { done(true); },
+      [done](const eng::BackendError& e) {
+        eng::Log::Warning("The backend copy could not be emptied for the reset: " + e.message);
+        done(false);
+      });
 }
 
 void AuthManager::OnDestroy() {
@@ -180,23 +211,40 @@ void AuthManager::loginWith(const std::string& credential) {
         if (!self) return;
         self->PlayFabUserId = playerId;
         eng::Log::Info("login success " + playerId);
-        self->client_->GetUserData(
-            playerId,
-            [self](const eng::UserDataResult& result) {
-              if (!self) return;
-              eng::Log::Info("Got user data success");
-              bool ok = self->processUserData(&result);
-              if (!ok) eng::Log::Error("Process user data error");
-              self->completeAuth(ok);
-            },
-            [self](const eng::BackendError& e) {
-              if (!self) return;
-              eng::Log::Info("Got error retrieving user data:");
-              self->onLoginError(&e);
-            });
+        if (!ResetPending()) return self->readAndMerge(playerId);
+        // A reset that has not reached the backend: its cloud copy goes before anything is read,
+        // or the merge would bring the old progress back.
+        self->removeRecord([self, playerId](bool removed) {
+          if (!self) return;
+          if (!removed) {
+            eng::Log::Error("The cloud copy of a reset record could not be removed; the game goes on offline");
+            return self->completeAuth(false);
+          }
+          SetResetPending(false);
+          eng::Log::Info("The cloud copy of the reset record was removed");
+          self->readAndMerge(playerId);
+        });
       },
       [self](const eng::BackendError& e) {
         if (self) self->onLoginError(&e);
+      });
+}
+
+void AuthManager::readAndMerge(const std::string& playerId) {
+  eng::Ref<AuthManager> self = this;
+  client_->GetUserData(
+      playerId,
+      [self](const eng::UserDataResult& result) {
+        if (!self) return;
+        eng::Log::Info("Got user data success");
+        bool ok = self->processUserData(&result);
+        if (!ok) eng::Log::Error("Process user data error");
+        self->completeAuth(ok);
+      },
+      [self](const eng::BackendError& e) {
+        if (!self) return;
+        eng::Log::Info("Got error retrieving user data:");
+        self->onLoginError(&e);
       });
 }
 
@@ -221,7 +269,7 @@ bool AuthManager::processUserData(const eng::UserDataResult* result) {
   int64_t v = 0;
   if (d.count(PlayerData::VERSION)) {
     NeedMigrationUpdate = true;
-    if (auto legacy = ReadNumber<int64_t>(d, PlayerData::VERSION)) v = *legacy;
+    if (auto legacy = ReadNumber<int64_t>(d, PlayerData::VERSION, CheckRecordVersion)) v = *legacy;
   }
   auto newBalance = ReadPart<PlayerBalanceNew>(d, PlayerData::NEW_BALANCE);
   if (newBalance) v = newBalance->v;
@@ -238,7 +286,7 @@ bool AuthManager::processUserData(const eng::UserDataResult* result) {
     player.SetVersionNew(v);
     if (auto it = d.find(PlayerData::PLAYER_NAME); it != d.end()) player.PlayerName = it->second;
     if (legacyPresent(PlayerData::CURRENT_SKIN))
-      if (auto skin = ReadNumber<int>(d, PlayerData::CURRENT_SKIN)) player.CurrentSkin = *skin;
+      if (auto skin = ReadNumber<int>(d, PlayerData::CURRENT_SKIN, CheckCurrentSkin)) player.CurrentSkin = *skin;
     if (newBalance) player.SetNewBalance(*newBalance);
     if (legacyPresent(PlayerData::BALANCE))
       if (auto b = ReadPart<PlayerBalance>(d, PlayerData::BALANCE)) player.Balance = std::move(*b);

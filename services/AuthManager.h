@@ -49,6 +49,9 @@ class AuthManager : public eng::Behaviour {
   static const std::vector<std::string>& LegacyKeys();
 
   static bool IsClientLoggedIn();
+  // The reset mark of the data directory (see eng::Backend::kResetPendingFileName).
+  static bool ResetPending();
+  static bool SetResetPending(bool pending, std::string* error = nullptr);
   eng::BackendClient* Client() const { return client_.get(); }
 
   void Authenticate();
@@ -86,6 +89,9 @@ class AuthManager : public eng::Behaviour {
 
  private:
   void loginWith(const std::string& credential);
+  void readAndMerge(const std::string& playerId);
+  // Empties every key of the record on the backend; `done(true)` when they are gone.
+  void removeRecord(std::function<void(bool removed)> done);
   void onLoginError(const eng::BackendError* error);
   void completeAuth(bool success);
   void raiseLater(bool success);

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/backend/Transports.h"
@@ -111,6 +114,19 @@ std::optional<std::string> Backend::Credential(const std::string& dataDir, std::
     return std::nullopt;
   }
   return s;
+}
+
+bool Backend::ResetPending(const std::string& dataDir) {
+  struct stat st {};
+  return ::stat((dataDir + "/" + kResetPendingFileName).c_str(), &st) == 0;
+}
+
+bool Backend::SetResetPending(const std::string& dataDir, bool pending, std::string* error) {
+  const std::string path = dataDir + "/" + kResetPendingFileName;
+  if (pending) return WriteFileAtomic(path, "1\n", error);
+  if (std::remove(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (error) *error = std::strerror(errno);
+  return false;
 }
 
 std::string Backend::CountryFromLocale() {

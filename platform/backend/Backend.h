@@ -20,6 +20,10 @@ class Backend {
  public:
   static constexpr const char* kStoreFileName = "backend.sqlite";
   static constexpr const char* kCredentialFileName = "backend_credential";
+  // Kept beside the credential while a progress reset has not yet removed the account's cloud
+  // copy (the reset ran offline, or its removal failed): the next login removes it before it
+  // reads anything.
+  static constexpr const char* kResetPendingFileName = "backend_reset_pending";
 
   // "" = the embedded back end. Checked when a client is made (https://, or http:// to the
   // loopback host).
@@ -37,6 +41,11 @@ class Backend {
   // The credential kept in `dataDir`, made when missing; a malformed file is set aside and a
   // new credential made. nullopt (with `error`) when none can be read or stored.
   static std::optional<std::string> Credential(const std::string& dataDir, std::string* error = nullptr);
+
+  // Whether the reset mark of `dataDir` is there; setting it writes the file (false with
+  // `error` when it cannot), clearing it removes the file.
+  static bool ResetPending(const std::string& dataDir);
+  static bool SetResetPending(const std::string& dataDir, bool pending, std::string* error = nullptr);
 
   // The two-letter region of the user's locale (LC_ALL, LC_MESSAGES, LANG: "de_DE.UTF-8" ->
   // "DE"), or "" when it names none.

@@ -44,6 +44,7 @@ struct HttpTransport::Workers {
   std::string refused;  // why the address is not allowed (empty when it is)
   int timeoutMs = 10000;
   std::string caFile;
+  bool loopback = false;  // the server is this machine: never through a proxy
   std::atomic<bool> stopping{false};
   CURL* handles[kThreads] = {};
   std::unique_ptr<WorkQueue> queue;
@@ -80,6 +81,7 @@ struct HttpTransport::Workers {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stopping);
     if (!caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile.c_str());
+    if (loopback) curl_easy_setopt(h, CURLOPT_PROXY, "");
     const CURLcode rc = curl_easy_perform(h);
     curl_slist_free_all(headers);
     if (rc != CURLE_OK) {
@@ -112,6 +114,7 @@ HttpTransport::HttpTransport(std::string baseUrl, int timeoutMs, std::string caF
   w->baseUrl = baseUrl;
   w->timeoutMs = timeoutMs > 0 ? timeoutMs : 10000;
   w->caFile = std::move(caFile);
+  w->loopback = HttpClient::IsLoopbackUrl(baseUrl + "/");
   if (!HttpClient::IsUrlAllowed(baseUrl + "/", &w->refused) && w->refused.empty())
     w->refused = "the backend address is not allowed";
   w->queue = std::make_unique<WorkQueue>(

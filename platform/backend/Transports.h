@@ -4,9 +4,9 @@
 //   on one worker thread of its own (opened there on the first request). Requests run in the
 //   order sent; requests still queued when it is destroyed are run before it goes.
 // - HttpTransport: the project's server, JSON over HTTPS (or plain HTTP to the loopback host
-//   only), on two worker threads with a connection each. TLS peers are always verified; the
-//   CA file may be given (else the system's). Redirects are not followed. Requests still
-//   queued when it is destroyed are dropped; a running one is aborted.
+//   only, never through a proxy), on two worker threads with a connection each. TLS peers are
+//   always verified; the CA file may be given (else the system's). Redirects are not followed.
+//   Requests still queued when it is destroyed are dropped; a running one is aborted.
 #include <memory>
 #include <string>
 

@@ -148,6 +148,8 @@ HttpResponse CurlGet(const std::string& url, const HttpRequestOptions& options) 
   const long timeoutMs = options.timeoutMs;
   char errbuf[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_CURLU, parsed.h);
+  // The loopback host is this machine: a proxy of the environment would carry the request off it.
+  if (HttpClient::IsLoopbackHost(parsed.Part(CURLUPART_HOST))) curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -212,6 +214,18 @@ std::optional<std::string> HttpResponse::HeaderExact(std::string_view name) cons
   return std::nullopt;
 }
 
+bool HttpClient::IsLoopbackHost(std::string host) {
+  for (char& ch : host) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+bool HttpClient::IsLoopbackUrl(const std::string& url) {
+  GlobalInit();
+  UrlHandle parsed;
+  if (!parsed.h || curl_url_set(parsed.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  return IsLoopbackHost(parsed.Part(CURLUPART_HOST));
+}
+
 bool HttpClient::IsUrlAllowed(const std::string& url, std::string* why) {
   auto refuse = [why](std::string reason) {
     if (why) *why = std::move(reason);
@@ -228,7 +242,7 @@ bool HttpClient::IsUrlAllowed(const std::string& url, std::string* why) {
   if (host.empty()) return refuse("URL without a host");
   if (scheme == "https") return true;
   if (scheme == "http") {
-    if (host == "127.0.0.1" || host == "localhost" || host == "[::1]") return true;
+    if (IsLoopbackHost(host)) return true;
     return refuse("plain http is allowed only to the loopback host");
   }
   return refuse("scheme '" + scheme + "' is not allowed");

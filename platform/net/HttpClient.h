@@ -6,7 +6,8 @@
 // HTTP/1.1 only, so header names arrive spelled as the server sent them (HTTP/2 would lower-case
 // them). Certificates of https servers are always verified, against the system's authorities or
 // the given CA file. No credentials are ever sent (user information in the address is dropped;
-// no authentication, no netrc, no cookies).
+// no authentication, no netrc, no cookies). Requests to the loopback host never use a proxy of
+// the environment ($http_proxy and the like).
 // Redirects are followed (at most 5) only to https://, unless the request asks for none. The
 // timeout covers the whole request (connecting, sending, receiving). The call blocks the calling
 // thread for at most about that long.
@@ -66,6 +67,10 @@ class HttpClient {
   // the URL and the timeout; a headers-only request drops the body it returns.
   static void SetTransport(Transport transport);
   static void ResetTransport();
+
+  // 127.0.0.1, localhost or [::1] (any case); requests to it never go through a proxy.
+  static bool IsLoopbackHost(std::string host);
+  static bool IsLoopbackUrl(const std::string& url);
 
   // Whether Get would accept `url`; `why` receives the reason for a refusal.
   static bool IsUrlAllowed(const std::string& url, std::string* why = nullptr);

@@ -38,6 +38,9 @@ TEST(Options, NumbersAreCheckedInTheTypeTheyAreUsedIn) {
       {{"--seed", "4294967296"}, false},
       {{"--data-dir", ""}, false},
       {{"--script"}, false},
+      {{"--backend-ca", "/tmp/ca.pem"}, true},
+      {{"--backend-ca", ""}, false},
+      {{"--backend-ca"}, false},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -51,6 +54,7 @@ TEST(Options, NumbersAreCheckedInTheTypeTheyAreUsedIn) {
   auto o = parse({"--dt", "0.0001"}, &error);
   ASSERT_TRUE(o);
   EXPECT_GT(o->dt, 0.0f);
+  EXPECT_EQ(parse({"--backend-ca", "/tmp/ca.pem"}, &error)->backendCa, "/tmp/ca.pem");
   EXPECT_TRUE(parse({}, &error)->autoAnswers);
   EXPECT_FALSE(parse({"--no-auto-answers"}, &error)->autoAnswers);
   // An unknown option is named log-safe: no raw escape codes reach the terminal.

@@ -33,7 +33,7 @@ struct Authority {
   X509* serverCert = nullptr;
   SSL_CTX* serverCtx = nullptr;
   std::string dir;
-  std::string caFile;
+  std::string caFile, serverCertFile, serverKeyFile;
 
   Authority() {
     caKey = EVP_EC_gen("P-256");
@@ -55,6 +55,15 @@ struct Authority {
     caFile = dir + "/ca.pem";
     FILE* f = std::fopen(caFile.c_str(), "w");
     if (!f || PEM_write_X509(f, caCert) != 1) throw std::runtime_error("test authority: cannot write");
+    std::fclose(f);
+    serverCertFile = dir + "/server.pem";
+    serverKeyFile = dir + "/server-key.pem";
+    f = std::fopen(serverCertFile.c_str(), "w");
+    if (!f || PEM_write_X509(f, serverCert) != 1) throw std::runtime_error("test authority: cannot write");
+    std::fclose(f);
+    f = std::fopen(serverKeyFile.c_str(), "w");
+    if (!f || PEM_write_PrivateKey(f, serverKey, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+      throw std::runtime_error("test authority: cannot write");
     std::fclose(f);
 
     serverCtx = SSL_CTX_new(TLS_server_method());
@@ -184,6 +193,18 @@ std::string CannedResponse(const std::string& statusLine, const std::vector<std:
 }
 
 const std::string& TestAuthority::CaFile() { return TheAuthority().caFile; }
+const std::string& TestAuthority::ServerCertFile() { return TheAuthority().serverCertFile; }
+const std::string& TestAuthority::ServerKeyFile() { return TheAuthority().serverKeyFile; }
+
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+  if (const char* old = std::getenv(name_.c_str())) old_ = old;
+  ::setenv(name_.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
+  else ::unsetenv(name_.c_str());
+}
 
 LoopbackHttpServer::LoopbackHttpServer(HttpReply reply, Tls tls)
     : LoopbackHttpServer([reply](const std::string&) { return reply; }, tls) {}

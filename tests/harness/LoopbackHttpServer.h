@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,22 @@ std::string CannedResponse(const std::string& statusLine, const std::vector<std:
 class TestAuthority {
  public:
   static const std::string& CaFile();
+  // PEM files of the server certificate (127.0.0.1 and "localhost") and of its key.
+  static const std::string& ServerCertFile();
+  static const std::string& ServerKeyFile();
+};
+
+// Sets an environment variable while it lives (the old value, or none, comes back after).
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
 };
 
 class LoopbackHttpServer {

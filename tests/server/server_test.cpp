@@ -67,6 +67,11 @@ TEST_F(ServerHttp, RefusesWhatTheStoreMustNotTake) {
     EXPECT_EQ(status, c.status) << c.op << " " << c.body.substr(0, 60);
     EXPECT_EQ(j.value("code", ""), c.code) << c.op << " " << c.body.substr(0, 60);
   }
+  // A refusal keeps the store's cause, whatever its status.
+  auto [bigStatus, bigAnswer] = Post("updateUserData", big, ticket);
+  EXPECT_EQ(bigStatus, 413);
+  EXPECT_NE(bigAnswer.value("message", "").find("\"NewBalance\" is longer than"), std::string::npos)
+      << bigAnswer.dump();
   // A body over the size cap is refused before it is read.
   auto [status, j] = Post("updateUserData", std::string(2u << 20, ' '), ticket);
   EXPECT_EQ(status, 413);

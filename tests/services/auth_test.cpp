@@ -69,6 +69,19 @@ TEST_P(Merge, TableOfCloudCopiesAgainstALocalRecordOfVersion10) {
       {"unreadable legacy parts of a newer copy",
        {{"Version", "30"}, {"Skins", "1,,2"}, {"Balance", "[1]"}, {"Timers", R"({"t1":"x"})"}, {"CurrentSkin", "z"}},
        false, true, 111, true},
+      // Values that fit their types but that the save refuses count as absent, part by part.
+      {"balance with negative coins", {{"NewBalance", R"({"v":50,"sm":-5})"}}},
+      {"balance with gems at the top of the range", {{"NewBalance", R"({"v":50,"hm":9223372036854775807})"}}},
+      {"balance at level two billion", {{"NewBalance", R"({"v":50,"sm":999,"lv":2000000000})"}}},
+      {"newer copy with refused parts beside a sound balance",
+       {{"NewBalance", Balance(50, 999)},
+        {"Equipment", R"({"wep":-1,"arm":0,"r1":0,"r2":0,"nextiid":1})"},
+        {"CurrentSkin", "-3"},
+        {"Balance", R"({"sm":5,"lv":2000000000})"},
+        {"Timers", R"({"t1":-1})"},
+        {"Stats", R"({"GamesPlayed":-1})"},
+        {"Version", "9007199254740993"}},
+       false, true, 999, true},
   };
   for (const MergeRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -93,6 +106,10 @@ TEST_P(Merge, TableOfCloudCopiesAgainstALocalRecordOfVersion10) {
     if (row.auth) {
       EXPECT_GE(Core::Player.VersionNew(), row.minVersion);
     }
+    // Whatever the cloud held, the merged record is one the save loads again.
+    PlayerData reread;
+    std::string why;
+    EXPECT_TRUE(PlayerData::ParseRecordJson(eng::ToJsonText(Core::Player), reread, &why)) << why;
   }
 }
 
@@ -386,6 +403,58 @@ TEST(ProgressReset, RemovesTheRecordFromTheBackendSoTheNextStartIsFresh) {
       20, "the tutorial"));
   EXPECT_EQ(Core::Auth->PlayFabUserId, id);
   EXPECT_EQ(Core::Player.GetMoney(MoneyType::Soft), 0);
+}
+
+// A reset whose removal did not reach the backend (offline, or refused) leaves a mark beside the
+// credential; the next login removes the cloud copy before its merge, so the old progress does
+// not come back.
+TEST(ProgressReset, AResetTheBackendDidNotSeeIsNotUndoneByTheNextLogin) {
+  struct Case {
+    const char* name;
+    std::function<void(eng::BackendClient&)> fault;
+  } cases[] = {
+      {"offline", [](eng::BackendClient& c) { c.SetFault(eng::BackendOp::Login, eng::BackendFault::Error); }},
+      {"removal refused", [](eng::BackendClient& c) { c.SetFault(eng::BackendOp::UpdateUserData, eng::BackendFault::Error); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device d;
+    kvtest::WriteLocalSave(d.dir(), [](PlayerData& p) {
+      p.NewBalance().sm = 5000;
+      p.SetVersionNew(50);
+    });
+    kvtest::Account(d.dir()).Write({{"NewBalance", Balance(50, 5000)}, {"PlayerName", "Old"}});
+    ASSERT_TRUE(d.Start(c.fault));
+    ASSERT_EQ(Core::Player.GetMoney(MoneyType::Soft), 5000);
+    eng::SceneManager::LoadScene(ScenesLoader::ResetScene);
+    ASSERT_TRUE(d.h().RunUntil([&] { return d.h().ActiveScene() == "First"; }, 15, "the restart"));
+    EXPECT_TRUE(eng::Backend::ResetPending(d.dir()));
+    EXPECT_EQ(kvtest::Account(d.dir()).Read().count("NewBalance"), 1u) << "the backend did not see the reset";
+
+    ASSERT_TRUE(d.Start());
+    EXPECT_TRUE(Core::connectedPlayfab);
+    EXPECT_EQ(Core::Player.GetMoney(MoneyType::Soft), 0);
+    EXPECT_FALSE(eng::Backend::ResetPending(d.dir()));
+    auto cloud = kvtest::Account(d.dir()).Read();
+    EXPECT_FALSE(cloud.count("PlayerName") && cloud["PlayerName"] == "Old");
+    EXPECT_TRUE(d.h().log().Contains("The cloud copy of the reset record was removed"));
+  }
+}
+
+// While the removal keeps failing, the login does not merge: the game goes on offline with the
+// fresh record, and the mark stays for the next try.
+TEST(ProgressReset, AMarkedCopyThatCannotBeRemovedIsNeverMerged) {
+  Device d;
+  kvtest::Account(d.dir()).Write({{"NewBalance", Balance(50, 5000)}});
+  ASSERT_TRUE(eng::Backend::SetResetPending(d.dir(), true));
+  AuthOutcome outcome;
+  ASSERT_TRUE(d.Start(outcome.Setup(
+      [](eng::BackendClient& c) { c.SetFault(eng::BackendOp::UpdateUserData, eng::BackendFault::Error); })));
+  EXPECT_EQ(outcome.raised, 1);
+  EXPECT_FALSE(outcome.success);
+  EXPECT_EQ(Core::Player.GetMoney(MoneyType::Soft), 0);
+  EXPECT_TRUE(d.Requests(eng::BackendOp::GetUserData).empty());
+  EXPECT_TRUE(eng::Backend::ResetPending(d.dir()));
 }
 
 }  // namespace

@@ -127,6 +127,23 @@ TEST_F(HttpClientTest, OversizedBodyIsAnError) {
   EXPECT_TRUE(r.body.empty());
 }
 
+// A request to this machine must not leave it through a proxy of the environment.
+TEST_F(HttpClientTest, TheLoopbackHostIsNeverReachedThroughAProxy) {
+  LoopbackServer proxy(Canned("HTTP/1.1 502 Bad Gateway", {}, "from the proxy"));
+  LoopbackServer target(Canned("HTTP/1.1 200 OK", {}, "direct"));
+  kvtest::ScopedEnv http("http_proxy", proxy.Url());
+  kvtest::ScopedEnv all("ALL_PROXY", proxy.Url());
+  for (const std::string& url : {target.Url(), "http://localhost:" + std::to_string(target.Port()) + "/"}) {
+    SCOPED_TRACE(url);
+    HttpResponse r = HttpClient::Get(url, 5000);
+    EXPECT_EQ(r.status, 200) << r.error;
+    EXPECT_EQ(r.body, "direct");
+  }
+  EXPECT_TRUE(proxy.Requests().empty());
+  EXPECT_TRUE(HttpClient::IsLoopbackUrl("http://[::1]:80/"));
+  EXPECT_FALSE(HttpClient::IsLoopbackUrl("https://127.0.0.1.example.org/"));
+}
+
 TEST_F(HttpClientTest, UrlPolicy) {
   struct Case {
     std::string url;

@@ -28,6 +28,20 @@
 
 namespace app {
 
+namespace {
+// The window's inside size when the last windowed run ended (pixels).
+constexpr const char* kWindowWidthKey = "window_width";
+constexpr const char* kWindowHeightKey = "window_height";
+
+void rememberWindowSize(const eng::SdlRenderer* window) {
+  int w = 0, h = 0;
+  if (window) window->WindowSize(w, h);
+  if (w <= 0 || h <= 0) return;
+  eng::PlayerPrefs::SetInt(kWindowWidthKey, w);
+  eng::PlayerPrefs::SetInt(kWindowHeightKey, h);
+}
+}  // namespace
+
 int RunGame(Options opt, const RunHooks& hooks) {
   std::string error;
 
@@ -60,7 +74,8 @@ int RunGame(Options opt, const RunHooks& hooks) {
   // A window when asked for and possible; otherwise headless.
   std::unique_ptr<eng::SdlRenderer> window;
   if (!opt.headless) {
-    window = eng::SdlRenderer::CreateWindowed("Kelvane");
+    window = eng::SdlRenderer::CreateWindowed("Kelvane", eng::PlayerPrefs::GetInt(kWindowWidthKey, 0),
+                                              eng::PlayerPrefs::GetInt(kWindowHeightKey, 0));
     if (!window) {
       eng::Log::Warning("game: no window could be opened; running headless");
       opt.headless = true;
@@ -153,6 +168,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
   if (!Kelvane::Core::SaveNow())
     eng::Log::Warning("game: the player record was still being written when the run ended");
   eng::Log::Info("game: run ended after " + std::to_string(frames) + " frames");
+  rememberWindowSize(window.get());
   eng::PlayerPrefs::Close();
   return rc;
 }

@@ -6,6 +6,7 @@
 #include "core/Core.h"
 #include "platform/engine/Time.h"
 #include "ui/UIBank.h"
+#include "ui/PageSnap.h"
 #include "ui/UICore.h"
 #include "ui/UIOpenCase.h"
 
@@ -67,6 +68,9 @@ void ScrollButton::OnClick() {
   for (const auto& tab : allbtns)
     if (tab) tab->isActive = false;
   isActive = true;
+  // The tab takes the strip over from a swipe's snap.
+  if (scroll)
+    if (auto* snap = scroll->GetComponent<Kelvane::PageSnap>()) snap->Cancel();
 }
 
 void ScrollButton::LateUpdate() {
@@ -77,7 +81,8 @@ void ScrollButton::LateUpdate() {
     const float step = eng::Time::deltaTime() * std::clamp(std::fabs(d), 0.2f, 1.0f) * 5;
     current = std::fabs(d) <= step ? position : current + (d > 0 ? step : -step);
     scroll->SetHorizontalNormalizedPosition(current);
-    if (std::fabs(position - current) < kArriveDistance) isActive = false;
+    // The glide ends on the section's own position, never short of it.
+    if (current == position) isActive = false;
   }
   if (textField) textField->color = std::fabs(position - current) < kNearDistance ? kNearColor : eng::Color::white();
 }

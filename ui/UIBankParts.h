@@ -43,7 +43,6 @@ class ScrollButton : public eng::Behaviour {
  public:
   static constexpr eng::Color kNearColor{1, 0.95f, 0.05f, 1};
   static constexpr float kNearDistance = 0.1f;
-  static constexpr float kArriveDistance = 0.05f;
 
   eng::Ref<eng::ScrollRect> scroll;
   float position = 0;

@@ -11,6 +11,7 @@
 #include "profile/PlayerData.h"
 #include "ui/EquipTutorial.h"
 #include "ui/TextFormat.h"
+#include "ui/UIBack.h"
 #include "ui/UICore.h"
 #include "ui/UINoEnergy.h"
 #include "ui/UISettings.h"
@@ -88,7 +89,32 @@ void UIMoneyButtons::onStateChanged(UIState s) {
   setShown(btnEnergy, energyEnabled() && oneOf(s, {UIState::Lobby, UIState::BankSoft, UIState::BankHard,
                                                    UIState::GameRewards, UIState::GameWorlds, UIState::BankEnergy}));
   setShown(btnBankHard, oneOf(s, {UIState::Lobby, UIState::BankSoft, UIState::BankHard, UIState::Weapons,
-                                  UIState::Skins, UIState::Equip, UIState::BankEnergy, UIState::Bank}));
+                                  UIState::Skins, UIState::Equip, UIState::BankEnergy, UIState::Bank,
+                                  UIState::Quests, UIState::GameRewards}));
+  layoutCounters();
+}
+
+float UIMoneyButtons::CountersStart() const {
+  constexpr float kEdge = -kDesignWidth / 2 + 30;  // the first counter's left edge without a back button
+  if (!Core::UI || !Core::UI->showBack() || !Core::UI->back || !Core::UI->back->btnBack || !container) return kEdge;
+  // The back button sits in the top-left corner of the canvas: the counters start after it.
+  auto* backRect = eng::RectTransform::Of(Core::UI->back->btnBack->gameObject());
+  const float backRight = backRect->anchoredPosition().x + backRect->sizeDelta().x;
+  const float scale = container->transform()->localScale().x;
+  if (scale <= 0) return kEdge;
+  return std::max(kEdge, -kDesignWidth / 2 + (backRight + kGap) / scale);
+}
+
+void UIMoneyButtons::layoutCounters() {
+  // The shown counters stand left to right from CountersStart, kGap apart (in the bar's units).
+  float x = CountersStart();
+  for (const eng::Ref<eng::Button>* b : {&btnBankSoft, &btnBankHard, &btnEnergy}) {
+    if (!*b || !(*b)->gameObject()->activeSelf()) continue;
+    auto* rt = eng::RectTransform::Of((*b)->gameObject());
+    const float w = rt->sizeDelta().x;
+    rt->SetAnchoredPosition({x + w / 2, rt->anchoredPosition().y});
+    x += w + kGap;
+  }
 }
 
 void UIMoneyButtons::ScaleToParent(eng::RectTransform* c) {

@@ -25,6 +25,8 @@ class UIMoneyButtons : public UIBase {
   static constexpr int kSoftParticles = 20;
   // The bar is laid out for this width and scaled down on narrower screens (at most by half).
   static constexpr float kDesignWidth = 1050;
+  // Space between two counters, and between the back button and the first counter.
+  static constexpr float kGap = 15;
 
   eng::Ref<eng::Button> btnBankSoft, btnBankHard, btnSettings, btnEnergy;
   eng::Ref<eng::Text> softField, hardField, energyField, timerField;
@@ -48,6 +50,10 @@ class UIMoneyButtons : public UIBase {
   // The refill countdown "{0:00}:{1:00}" while energy is below its maximum.
   void UpdateTimer();
 
+  // The left edge of the first shown counter in the bar's units: clear of the back button
+  // while the state shows it.
+  float CountersStart() const;
+
   // Scales `container` by clamp(parent width / kDesignWidth, 0.5, 1).
   static void ScaleToParent(eng::RectTransform* container);
 
@@ -59,6 +65,7 @@ class UIMoneyButtons : public UIBase {
 
  private:
   void onPlayerChanged(PlayerDataField field);
+  void layoutCounters();
   bool subscribed_ = false;
   bool bound_ = false;
 };

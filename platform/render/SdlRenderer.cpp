@@ -13,6 +13,7 @@
 #include "platform/engine/Log.h"
 #include "platform/render/PngArea.h"
 #include "platform/render/PictureTextures.h"
+#include "platform/render/WindowFit.h"
 #include "platform/ui/Sprites.h"
 
 namespace eng {
@@ -372,18 +373,35 @@ struct SdlRenderer::Impl {
 SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlRenderer::~SdlRenderer() = default;
 
-std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& title, int width, int height) {
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateWindowed(const std::string& title, int rememberedWidth,
+                                                         int rememberedHeight) {
+  const int width = rememberedWidth > 0 ? rememberedWidth : 540;
+  const int height = rememberedHeight > 0 ? rememberedHeight : 960;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string("render: no video device: ") + SDL_GetError());
     return nullptr;
   }
+  // Opened at its place: inside the usable area of the first display, title bar included. The
+  // frame is only known once the window manager has framed the window; a usual title bar is
+  // assumed (a few pixels lost where there is none).
+  WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height};
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    WindowFitInput fit;
+    fit.usable = {usable.x, usable.y, usable.w, usable.h};
+    fit.rememberedWidth = rememberedWidth;
+    fit.rememberedHeight = rememberedHeight;
+    fit.decorationTop = kAssumedTitleBar;
+    box = FitWindow(fit);
+  }
   auto impl = std::make_unique<Impl>();
-  impl->win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  impl->win = SDL_CreateWindow(title.c_str(), box.x, box.y, std::max(1, box.width), std::max(1, box.height),
                                SDL_WINDOW_RESIZABLE);
   if (!impl->win) {
     Log::Error(std::string("render: cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(impl->win, kMinWindowWidth, kMinWindowHeight);
   impl->ren = SDL_CreateRenderer(impl->win, -1, SDL_RENDERER_ACCELERATED);
   if (!impl->ren) impl->ren = SDL_CreateRenderer(impl->win, -1, SDL_RENDERER_SOFTWARE);
   if (!impl->ren) {
@@ -416,6 +434,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateOffscreen(int width, int height)
 }
 
 bool SdlRenderer::IsWindow() const { return impl_->win != nullptr; }
+
+void SdlRenderer::WindowSize(int& width, int& height) const {
+  width = height = 0;
+  if (impl_->win && !(SDL_GetWindowFlags(impl_->win) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
+    SDL_GetWindowSize(impl_->win, &width, &height);
+}
 SDL_Window* SdlRenderer::window() const { return impl_->win; }
 SDL_Renderer* SdlRenderer::sdlRenderer() const { return impl_->ren; }
 int SdlRenderer::Width() const { return impl_->w; }

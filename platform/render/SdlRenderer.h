@@ -15,9 +15,16 @@ namespace eng {
 
 class SdlRenderer final : public IRenderer {
  public:
-  // A resizable window in portrait phone shape by default; null (error logged) when no
-  // video device can be opened.
-  static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int width = 540, int height = 960);
+  // A resizable window in portrait phone shape, placed inside the display's usable area (see
+  // WindowFit.h), the remembered inside size when given (0: none) and still fitting; null
+  // (error logged) when no video device can be opened.
+  static std::unique_ptr<SdlRenderer> CreateWindowed(const std::string& title, int rememberedWidth = 0,
+                                                     int rememberedHeight = 0);
+  // The window's inside in screen coordinates (what to remember for the next start); zeros
+  // for an offscreen picture.
+  void WindowSize(int& width, int& height) const;
+  static constexpr int kMinWindowWidth = 270, kMinWindowHeight = 480;
+  static constexpr int kAssumedTitleBar = 32;  // pixels
   // An offscreen picture of that size, drawn by the software renderer; null on failure.
   static std::unique_ptr<SdlRenderer> CreateOffscreen(int width = 540, int height = 960);
   ~SdlRenderer() override;

@@ -88,8 +88,8 @@ void BuildQuestsScreen(GameObject* canvas) {
   GameObject* go = s->gameObject();
   image(stretched("Background", go), kScreenBg);
 
-  GameObject* header = node("Header", go, {540, 250}, {0, 335});
-  // The title keeps clear of the back button in the top-left corner.
+  GameObject* header = node("Header", go, {540, 250}, {0, 315});
+  // The title keeps clear of the back button in the top-left corner and of the money bar.
   label(node("Title", header, {390, 60}, {68, 65}), "quests_title", "Daily quests", 32, kTitle);
   GameObject* timer = node("Timer", header, {440, 40}, {0, 22});
   eng::Text* refresh = label(node("Label", timer, {280, 40}, {-80, 0}), "quests_refresh_in", "New quests in", 22, kSoftText);
@@ -114,7 +114,7 @@ void BuildQuestsScreen(GameObject* canvas) {
     buildChest(s->progressCases[static_cast<size_t>(i)], chests, i, i == 2 ? x - 36 : x);
   }
 
-  GameObject* list = node("List", go, {520, 10 * (kRowHeight + 2)}, {0, -140});
+  GameObject* list = node("List", go, {520, 10 * (kRowHeight + 2)}, {0, -160});
   auto* layout = list->AddComponent<eng::VerticalLayoutGroup>();
   layout->spacing = 2;
   layout->childControlWidth = layout->childControlHeight = false;

@@ -12,6 +12,7 @@
 #include "ui/UIBankParts.h"
 #include "ui/FreeCurrencyButtons.h"
 #include "ui/OffersContainer.h"
+#include "ui/PageSnap.h"
 #include "ui/UIOpenCase.h"
 #include "ui/UIOpenCaseParts.h"
 
@@ -105,6 +106,7 @@ void BuildBank(GameObject* canvas) {
   GameObject* content = nullptr;
   eng::ScrollRect* scroll = horizontalStrip(go, {540, kStripHeight}, {0, -70}, 0, 0, &content);
   s->scrollRect = scroll;
+  scroll->gameObject()->AddComponent<PageSnap>()->scroll = scroll;
 
   GameObject* chests = section(content, kSections[0]);
   label(node("Heading", chests, {480, 56}, {0, 250}), "shop_tab_chests", "Chests", 34, kTitle);

@@ -7,6 +7,7 @@
 #include "scenes/ui/UiKit.h"
 #include "ui/CloseButton.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/PageSnap.h"
 #include "ui/PopupSound.h"
 #include "ui/TrophyRoadParts.h"
 #include "ui/UIGameWorlds.h"
@@ -259,6 +260,7 @@ void BuildGameWorlds(GameObject* canvas) {
   leaguePoints(s, go, 255);
   GameObject* content = nullptr;
   s->scroll = horizontalStrip(go, {540, 560}, {0, -40}, kCardGap, (540 - kCardSize.x) * 0.5f, &content);
+  s->scroll->gameObject()->AddComponent<PageSnap>()->scroll = s->scroll;
   s->makeCard = makeWorldCard;
   s->btnTrophy = iconButton(go, "BtnTrophy", {380, 90}, {0, -390}, kNeutral, {350, 70}, "trophy", 52, 26,
                             "trophy_road_title", "Trophy road");

@@ -103,6 +103,28 @@ TEST_F(ShopTest, TabsGlideTheStripAndLightTheirLabel) {
   EXPECT_EQ(label("Chests"), ScrollButton::kNearColor);
 }
 
+// Each tab ends its glide with its whole section in view (the wider offers section centred),
+// whichever section it starts from; a swipe comes to rest on the nearest section.
+TEST_F(ShopTest, TabsAndSwipesEndWithASectionInTheMiddle) {
+  openShop();
+  eng::ScrollRect& scroll = *ui->bank->scrollRect;
+  for (const char* tab : {"Offers", "Coins", "Gems", "Chests", "Gems", "Offers"}) {
+    SCOPED_TRACE(tab);
+    ASSERT_TRUE(Click(std::string("UIBank/Tabs/") + tab));
+    h.RunSeconds(2);
+    EXPECT_LT(OffCentre(scroll), 1) << strip();
+    const eng::Rect view = eng::RectTransform::Of(scroll.gameObject())->WorldRect();
+    const eng::Rect section =
+        eng::RectTransform::Of(eng::uitest::Find(uitests::PathOf(std::string("UIBank/Scroll/Content/") + tab)))->WorldRect();
+    EXPECT_NEAR(section.center().x, view.center().x, 1);
+  }
+  for (float dx : {-120.0f, -300.0f, 200.0f, 40.0f, -500.0f}) {
+    SCOPED_TRACE(dx);
+    Swipe(scroll, dx);
+    EXPECT_LT(OffCentre(scroll), 1) << strip();
+  }
+}
+
 TEST_F(ShopTest, ChestButtonsShowKeysOrTheirPrice) {
   setMoney(0, 2, 0);
   openShop();

@@ -60,6 +60,18 @@ TEST_F(WorldListTest, ShowScrollsToTheLastUnlockedWorld) {
   }
 }
 
+// A swipe, short or long, comes to rest with a card in the middle.
+TEST_F(WorldListTest, ASwipeComesToRestWithACardInTheMiddle) {
+  SetProgress(0, 12);
+  openList();
+  const eng::ScrollRect& strip = *ui->gameWorlds->scroll;
+  for (float dx : {-90.0f, -250.0f, 400.0f, 30.0f, -160.0f}) {
+    SCOPED_TRACE(dx);
+    Swipe(strip, dx);
+    EXPECT_LT(OffCentre(strip), 1) << scrollPosition();
+  }
+}
+
 // Content with one world in a league is refused at start-up; should it reach the list anyway, the
 // one card stands at the start and the others are hidden.
 TEST_F(WorldListTest, ALeagueWithOneWorldShowsOneCardAtTheStart) {

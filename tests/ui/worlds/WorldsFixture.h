@@ -3,7 +3,9 @@
 // and shop tests share: a loopback time server whose "Date" answer the test chooses, a record
 // set up league by league, a hook that keeps the rewarded-ad requests (to answer them by hand),
 // and path helpers.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "core/Core.h"
 #include "data/GameData.h"
 #include "harness/LoopbackHttpServer.h"
+#include "platform/ui/UiTestTools.h"
+#include "platform/ui/Widgets.h"
 #include "profile/PlayerData.h"
 #include "ui/UIAdsLoading.h"
 #include "ui/UiRootFixture.h"
@@ -56,6 +60,21 @@ class WorldsFixture : public uitests::UiRootFixture {
   }
   // How many matches were started (Core's start routine logs each).
   int MatchStarts() { return h.log().Count("Enter waitAndStartGame isOnline="); }
+  // How far (screen pixels) the page of a strip nearest the view's middle stands from it.
+  static float OffCentre(const eng::ScrollRect& strip) {
+    const float middle = eng::RectTransform::Of(strip.gameObject())->WorldRect().center().x;
+    float best = 1e9f;
+    for (const auto& page : strip.content->gameObject()->children())
+      if (page->activeSelf())
+        best = std::min(best, std::abs(eng::RectTransform::Of(page.get())->WorldRect().center().x - middle));
+    return best;
+  }
+  // A swipe over a strip from its middle by `dx` screen pixels, let go, then time to settle.
+  void Swipe(const eng::ScrollRect& strip, float dx) {
+    const eng::Vector2 from = eng::RectTransform::Of(strip.gameObject())->WorldRect().center();
+    eng::uitest::Drag(from, {from.x + dx, from.y}, 10);
+    h.RunSeconds(2);
+  }
 
   std::atomic<bool> sameDate{true};
   std::unique_ptr<kvtest::LoopbackHttpServer> timeServer;

@@ -265,7 +265,10 @@ void Character::chooseSpawnPosition() {
   PlaceAt(p->position());
   if (isBot()) {
     const eng::Vector3 pos = transform()->position();
-    eng::Vector3 look = pos + eng::Vector3(eng::Random::Range(-1.0f, 1.0f), 0, eng::Random::Range(-1.0f, 1.0f));
+    // One draw per statement, z before x, so every compiler draws them in the same order.
+    const float lookZ = eng::Random::Range(-1.0f, 1.0f);
+    const float lookX = eng::Random::Range(-1.0f, 1.0f);
+    eng::Vector3 look = pos + eng::Vector3(lookX, 0, lookZ);
     look.y = 0;
     if (look.sqrMagnitude() > 1e-8f) transform()->SetRotation(eng::Quaternion::LookRotation(look));
   }

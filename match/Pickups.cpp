@@ -84,7 +84,10 @@ bool BonusesSpawner::spawnRandomPoint() {
   int z = eng::Random::Range(minz, maxz + 1);
   if (x % 2 != 0) ++x;
   if (z % 2 != 0) ++z;
-  eng::Vector3 offset(eng::Random::Range(-0.6f, 0.6f), 0, eng::Random::Range(-0.6f, 0.6f));
+  // One draw per statement, z before x, so every compiler draws them in the same order.
+  const float offsetZ = eng::Random::Range(-0.6f, 0.6f);
+  const float offsetX = eng::Random::Range(-0.6f, 0.6f);
+  eng::Vector3 offset(offsetX, 0, offsetZ);
   bool valid = sampleCell(x, z, offset);
   for (int examined = 1;; ++examined) {
     auto it = points.find(Utils::Pairing(x, z));

@@ -36,7 +36,9 @@ void HitDamageUI::ShowDamage(int64_t damage, bool isCritical, eng::Vector3 world
   for (TextObject& slot : textObjects) {
     if (slot.enabled || !slot.textField) continue;
     eng::Rng& rng = eng::Random::Cosmetic();  // a look only: the match's draws stay the same
-    slot.worldPosition = worldPosition + eng::Vector3(rng.Range(-kJitter, kJitter), 0, rng.Range(-kJitter, kJitter));
+    const float jitterZ = rng.Range(-kJitter, kJitter);  // one draw per statement: the same look under every compiler
+    const float jitterX = rng.Range(-kJitter, kJitter);
+    slot.worldPosition = worldPosition + eng::Vector3(jitterX, 0, jitterZ);
     place(slot);
     slot.enabled = true;
     slot.textField->SetEnabled(true);

@@ -382,7 +382,7 @@ void Core::GoToStartScene() {
   StartScene.clear();
   // The arena that plays in that scene (its first choice) in the player's league, else any
   // arena that may; a scene no arena uses is played as an IO match.
-  const LeagueData* league = GameData->Worlds.getLeague(Player.NewBalance().l);
+  const LeagueData* league = GameData->Worlds.getLeague(Player.CurrentLeagueIndex());
   auto find = [&](auto&& plays) -> const ArenaData* {
     if (league)
       for (const WorldData& w : league->worlds)

@@ -186,7 +186,7 @@ eng::Routine DebugSceneButton::startRoutine(int worldId, int arenaIndex) {
     // part of this build yet.
   }
   const WorldData* world =
-      Core::GameData ? Core::GameData->Worlds.GetWorld(Core::Player.NewBalance().l, worldId) : nullptr;
+      Core::GameData ? Core::GameData->Worlds.GetWorld(Core::Player.CurrentLeagueIndex(), worldId) : nullptr;
   if (!world || arenaIndex < 0 || arenaIndex >= static_cast<int>(world->arenas.size())) {
     eng::Log::Error("DebugSceneButton: there is no arena " + std::to_string(arenaIndex) + " in world " +
                     std::to_string(worldId));

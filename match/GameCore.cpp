@@ -93,7 +93,7 @@ void GameCore::onKill(Character* killer, Character* victim) {
                 victim ? victim->playerName : std::string(), killer ? killer->WeaponId() : 0);
 }
 
-int GameCore::League() { return Core::Player.NewBalance().l; }
+int GameCore::League() { return Core::Player.CurrentLeagueIndex(); }
 
 const WorldData* GameCore::MatchWorld() {
   Kelvane::ArenaManager* am = ArenaManager.get();

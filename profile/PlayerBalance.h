@@ -164,7 +164,6 @@ struct PlayerBalanceNew {
   void SetTrophyRoadLastFreeRewardTaken(int n) { y = n; }
   int TrophyRoadLastVipRewardTaken() const { return x; }
   void SetTrophyRoadLastVipRewardTaken(int n) { x = n; }
-  int currentLeague() const { return l; }
   void setCurrentLeague(int n) { l = n; }
   // Energy and its restore clock; both stay 0 while the settings keep energy switched off.
   int64_t Energy() const { return en; }

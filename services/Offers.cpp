@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Core.h"
+#include "core/Saturating.h"
 #include "data/GameData.h"
 #include "data/GameSettings.h"
 #include "platform/engine/Time.h"
@@ -13,24 +14,6 @@
 
 namespace Kelvane {
 namespace {
-
-// Stored start times can be anything (the preferences are the player's to edit): the offer
-// arithmetic holds at the ends of the 64-bit range instead of overflowing.
-int64_t saturatingAdd(int64_t a, int64_t b) {
-  int64_t r;
-  if (!__builtin_add_overflow(a, b, &r)) return r;
-  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-int64_t saturatingSub(int64_t a, int64_t b) {
-  int64_t r;
-  if (!__builtin_sub_overflow(a, b, &r)) return r;
-  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-}
-int64_t saturatingMul(int64_t a, int64_t b) {
-  int64_t r;
-  if (!__builtin_mul_overflow(a, b, &r)) return r;
-  return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-}
 
 std::string timeKey(int id) { return "offer_time_" + std::to_string(id); }
 std::string agressiveKey(int id) { return "offer_agressive_" + std::to_string(id); }
@@ -54,15 +37,15 @@ int64_t OfferData::GetOfferStartTime(bool createStartTimeIfNotExist) const {
 
 int64_t OfferData::GetTimeLeft(bool createStartTimeIfNotExist) const {
   int64_t start = GetOfferStartTime(createStartTimeIfNotExist);
-  int64_t end = saturatingAdd(start, saturatingMul(secondsTimer, eng::Clock::TicksPerSecond));
-  return saturatingSub(end, eng::Clock::UtcNowTicks());
+  int64_t end = SaturatingAdd<int64_t>(start, SaturatingMul<int64_t>(secondsTimer, eng::Clock::TicksPerSecond));
+  return SaturatingSub<int64_t>(end, eng::Clock::UtcNowTicks());
 }
 
 bool OfferData::CanBeShown() const {
   PlayerData& player = Core::Player;
   if (!player.Initialized) return false;
   if (Core::GameData) {
-    const WorldData* world = Core::GameData->Worlds.GetWorld(player.NewBalance().l, worldLock);
+    const WorldData* world = Core::GameData->Worlds.GetWorld(player.CurrentLeagueIndex(), worldLock);
     if (world && !world->arenas.empty() && !player.IsArenaUnlocked(world->arenas.front().id)) return false;
   }
   for (const Reward& r : rewards)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Saturating.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace Kelvane {
@@ -22,9 +23,10 @@ struct TickStamp {
   }
   void Write(int64_t ticks) const { eng::PlayerPrefs::SetString(key, std::to_string(ticks)); }
   // The time since `stamp` at `now`; a stamp in the future (the clock went back) is first set
-  // to now, so the age is 0.
+  // to now, so the age is 0. A stamp too far in the past for the difference reads as the
+  // longest age.
   int64_t Age(int64_t stamp, int64_t now) const {
-    if (now >= stamp) return now - stamp;
+    if (now >= stamp) return SaturatingSub(now, stamp);
     Write(now);
     return 0;
   }

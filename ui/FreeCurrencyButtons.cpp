@@ -3,6 +3,7 @@
 #include "bridge/Ek_ENENT.h"
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
+#include "core/Saturating.h"
 #include "core/TimeManager.h"
 #include "core/Utils.h"
 #include "data/GameData.h"
@@ -62,7 +63,7 @@ void FreeEnergyButton::OnClick() {
 void FreeMoneyButton::updateState() {
   Limits lim = limits();
   int64_t last = lastPickup();
-  double elapsed = static_cast<double>(serverNow() - last) / static_cast<double>(eng::Clock::TicksPerSecond);
+  double elapsed = static_cast<double>(SaturatingSub(serverNow(), last)) / static_cast<double>(eng::Clock::TicksPerSecond);
   int n = pickups();
   if (valueField) valueField->SetText(valueText());
   if (elapsed > lim.bigPeriod) {
@@ -70,7 +71,7 @@ void FreeMoneyButton::updateState() {
     setState(ButtonState::Active);
   } else if (elapsed <= lim.period || n >= lim.number) {
     double wait = n >= lim.number ? lim.bigPeriod : lim.period;
-    timeTarget = last + static_cast<int64_t>(wait * static_cast<double>(eng::Clock::TicksPerSecond));
+    timeTarget = SaturatingAdd(last, static_cast<int64_t>(wait * static_cast<double>(eng::Clock::TicksPerSecond)));
     setState(ButtonState::Timer);
   } else {
     setState(ButtonState::Active);

@@ -61,7 +61,7 @@ void TrophyRoadLeague::OnEnable() {
   eng::Scene* scene = eng::SceneManager::GetActiveScene();
   if (!scene || scene->name() != "Lobby") return;
   PlayerBalanceNew& b = balance();
-  if (progressComplete) progressComplete->SetActive(b.currentLeague() >= leagueId && !b.completeAranas().empty());
+  if (progressComplete) progressComplete->SetActive(Core::Player.CurrentLeagueIndex() >= leagueId && !b.completeAranas().empty());
 }
 
 void TrophyRoadLeague::OnDestroy() {

@@ -46,7 +46,7 @@ void UIGameWorlds::Show() {
     if (scroll) scroll->SetHorizontalNormalizedPosition(cards.size() > 1 ? static_cast<float>(k) / (cards.size() - 1) : 0.0f);
     break;
   }
-  const int c = Core::Player.NewBalance().currentLeague();
+  const int c = Core::Player.CurrentLeagueIndex();
   for (size_t a = 0; a < leagues.size(); ++a) {
     const LeaguePoint& p = leagues[a];
     const int ai = static_cast<int>(a);

@@ -6,6 +6,7 @@
 #include "core/AudioManager.h"
 #include "core/Core.h"
 #include "core/Localization.h"
+#include "core/Saturating.h"
 #include "core/Utils.h"
 #include "platform/engine/Time.h"
 #include "platform/math/Mathf.h"
@@ -45,7 +46,7 @@ void UILevelUp::Show(int lv, int e, int gained, int next) {
   addExp = gained;
   expForNextLevel = next;
   currentExp = e;
-  targetExp = std::clamp(e + gained, 0, std::max(next, 0));
+  targetExp = std::clamp(SaturatingAdd(e, gained), 0, std::max(next, 0));
   go = false;
   if (levelField) levelField->SetText(levelText(lv));
   writeBar();
@@ -73,7 +74,7 @@ void UILevelUp::fillRows() {
     if (row.check) row.check->SetActive(false);
   }
   const std::vector<LevelUpReward> coming = Core::Player.GetNextLevelRewards();
-  const bool reachesNext = exp + addExp >= expForNextLevel;
+  const bool reachesNext = SaturatingAdd(exp, addExp) >= expForNextLevel;
   for (size_t i = 0; i < rewards.size() && i < coming.size(); ++i) {
     UILevelUpReward& row = rewards[i];
     if (row.parent) row.parent->SetActive(true);

@@ -15,7 +15,7 @@
 namespace Kelvane {
 namespace {
 
-int currentLeague() { return Core::Player.NewBalance().currentLeague(); }
+int currentLeague() { return Core::Player.CurrentLeagueIndex(); }
 
 void setShown(const eng::Ref<eng::GameObject>& go, bool on) {
   if (go) go->SetActive(on);

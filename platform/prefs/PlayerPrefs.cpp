@@ -192,7 +192,8 @@ bool PrefsStore::OpenFile(const std::string& path, std::string* error) {
   // Everything is read and checked before anything is written, so a file that turns out not to
   // be ours is left byte for byte as it was.
   bool hasTable = false;
-  bool ok = CheckFile(error) && HasPrefsTable(&hasTable, error) && (!hasTable || LoadAll(error)) &&
+  bool loaded = false;
+  bool ok = CheckFile(error) && HasPrefsTable(&hasTable, error) && (loaded = !hasTable || LoadAll(error)) &&
             Exec("PRAGMA journal_mode=WAL", error) && Exec("PRAGMA synchronous=NORMAL", error) &&
             Exec("CREATE TABLE IF NOT EXISTS prefs("
                  "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
@@ -202,7 +203,9 @@ bool PrefsStore::OpenFile(const std::string& path, std::string* error) {
             Prepare("DELETE FROM prefs WHERE key = ?1", &deleteStmt_, error);
   if (!ok) {
     CloseDb();
-    cache_.clear();
+    // Values read before a later step failed (a full disk refuses the journal) stay usable in
+    // memory for this run.
+    if (!loaded) cache_.clear();
     return false;
   }
   sqlite3_busy_timeout(db_, kWriteWaitMs);
@@ -216,8 +219,10 @@ bool PrefsStore::Open(const std::string& path) {
   std::string error;
   if (OpenFile(path, &error)) return true;
   const int code = lastCode_ & 0xff;
-  // A file that is only locked by another process, or memory that ran out, is not damaged.
-  const bool damaged = code != SQLITE_BUSY && code != SQLITE_LOCKED && code != SQLITE_NOMEM;
+  // Only a file that is not a database, a damaged one or one whose table is not ours is set
+  // aside. A full disk, a read or write error, a file that cannot be opened or written, a lock
+  // held by another process or memory that ran out say nothing about the file: it stays.
+  const bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
   if (damaged && PathExists(path)) {
     if (auto moved = MoveAside(path)) {
       Log::Error("Preferences file " + PrintableForLog(path) + " could not be read (" + error + "); it was moved to " +
@@ -232,10 +237,44 @@ bool PrefsStore::Open(const std::string& path) {
       return false;
     }
   }
+  // The file is sound but cannot be used for writing (a full disk cannot even hold the journal's
+  // index): its values are still read, without writing anything, so this run keeps them.
+  const bool readBack = !damaged && cache_.empty() && PathExists(path) && LoadReadOnly(path);
   Log::Error("Preferences could not be opened at " + PrintableForLog(path) + " (" + error +
-             "); they are kept in memory only");
-  Close();
+             "); the file is left as it is and the preferences are kept in memory only" +
+             (readBack ? " (its values were read)" : ""));
+  // Close() would also drop the values already read from the file.
+  queue_.clear();
+  CloseDb();
+  path_.clear();
+  if (damaged) cache_.clear();
   return false;
+}
+
+bool PrefsStore::LoadReadOnly(const std::string& path) {
+  // A URI, so the file can be opened as immutable: no lock, no journal, nothing written.
+  std::string uri = "file:";
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char ch : path) {
+    if (ch == '%' || ch == '?' || ch == '#' || ch < 0x20 || ch >= 0x7f) {
+      uri += '%';
+      uri += hex[ch >> 4];
+      uri += hex[ch & 0xf];
+    } else {
+      uri += static_cast<char>(ch);
+    }
+  }
+  uri += "?immutable=1";
+  CloseDb();
+  if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+    CloseDb();
+    return false;
+  }
+  bool hasTable = false;
+  const bool ok = CheckFile(nullptr) && HasPrefsTable(&hasTable, nullptr) && hasTable && LoadAll(nullptr);
+  CloseDb();
+  if (!ok) cache_.clear();
+  return ok;
 }
 
 const PrefValue* PrefsStore::Find(std::string_view key) const {

@@ -75,6 +75,8 @@ class PrefsStore {
   bool CheckFile(std::string* error);
   bool HasPrefsTable(bool* has, std::string* error);
   bool LoadAll(std::string* error);
+  // Reads the values of a sound file that cannot be written, writing nothing.
+  bool LoadReadOnly(const std::string& path);
   void CloseDb();
   // One change as the file receives it.
   struct Change {

@@ -1,5 +1,6 @@
 // The account service: the merge of the cloud copy, the gated upload and its failures, the
 // display name, the legacy-key clean-up and the progress reset's removal of the record.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,7 +200,7 @@ TEST_F(Upload, TheFirstSaveMakesTheStampAndUploadsFortyEightHoursLater) {
   EXPECT_GE(std::stoll(Stamp()), before);  // the stamp of the successful upload
 }
 
-TEST_F(Upload, AStampInTheFutureIsPulledBackAndAnUnreadableOneAllowsAnUploadAtOnce) {
+TEST_F(Upload, AStampInTheFutureIsPulledBackAndAnUnreadableOrImpossiblyOldOneAllowsAnUploadAtOnce) {
   eng::PlayerPrefs::SetString(AuthManager::kUploadStampKey, std::to_string(eng::Clock::UtcNowTicks() + 240 * kHour));
   const int64_t before = eng::Clock::UtcNowTicks();
   ASSERT_TRUE(Change());
@@ -210,6 +211,10 @@ TEST_F(Upload, AStampInTheFutureIsPulledBackAndAnUnreadableOneAllowsAnUploadAtOn
   eng::PlayerPrefs::SetString(AuthManager::kUploadStampKey, "not a number");
   ASSERT_TRUE(Change());
   EXPECT_EQ(Uploads(), 1u);
+  // The oldest stamp there is: its age is the longest, not a wrapped difference.
+  eng::PlayerPrefs::SetString(AuthManager::kUploadStampKey, std::to_string(INT64_MIN));
+  ASSERT_TRUE(Change());
+  EXPECT_EQ(Uploads(), 2u);
 }
 
 TEST_F(Upload, EquipmentTooLongForOneValueStaysListedWhileTheBalanceGoesUp) {

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <limits>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -244,6 +245,45 @@ INSTANTIATE_TEST_SUITE_P(
                       sqlite3_close(raw);
                     }}),
     [](const ::testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+// A full disk refuses every write, the shared-memory index of the journal included; the file is
+// sound and must be kept (a file-size limit of 0 fails the writes as a full disk does).
+TEST_F(PlayerPrefsTest, AFullDiskKeepsTheFileAndItsValuesInMemory) {
+  ASSERT_TRUE(PlayerPrefs::Open(dir_));
+  PlayerPrefs::SetInt("panels", 7);
+  PlayerPrefs::SetString("name", "kept");
+  PlayerPrefs::Close();
+  ASSERT_FALSE(fs::exists(DbPath() + "-shm"));
+  const std::string sound = ReadAll(DbPath());
+
+  eng::LogCapture log;
+  struct rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit full = old;
+  full.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+  const bool opened = PlayerPrefs::Open(dir_);
+  PlayerPrefs::SetInt("changed", 1);  // in memory only
+  const int panels = PlayerPrefs::GetInt("panels");
+  const std::string name = PlayerPrefs::GetString("name");
+  PlayerPrefs::Close();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(panels, 7);
+  EXPECT_EQ(name, "kept");
+  EXPECT_FALSE(fs::exists(DbPath() + ".corrupt-1"));
+  EXPECT_EQ(ReadAll(DbPath()), sound);
+  EXPECT_EQ(log.Count("Preferences"), 1) << log.Text();
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "kept in memory only")) << log.Text();
+
+  // Space again: the next start has everything.
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("panels"), 7);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "kept");
+}
 
 // A child process writes and dies without closing anything; the key must be on disk.
 TEST_F(PlayerPrefsTest, SetSurvivesProcessDeathWithoutClose) {

@@ -2,6 +2,8 @@
 // and how often; the social page reward.
 #include "ExtrasFixture.h"
 
+#include <climits>
+
 #include "bridge/Ek_ENENT.h"
 #include "core/TimeManager.h"
 #include "data/GameData.h"
@@ -99,6 +101,16 @@ TEST_F(FreeButtonsTest, HardButtonPaysOncePerAdAndItsLimitsCountDownOnTheClock) 
   h.RunSeconds(1.1);
   EXPECT_EQ(hard->state, State::Active);
   EXPECT_EQ(balance().Timers().numberOfHardPickups(), 0);
+}
+
+// A pickup time at the end of the range (the record takes any time): the wait ends at the end
+// of time rather than at a wrapped moment in the past, which would start the count again at once
+// and without end.
+TEST_F(FreeButtonsTest, APickupAtTheLastPossibleMomentWaitsWithoutWrapping) {
+  balance().Timers().setFreeHardPickup(INT64_MAX);
+  hard->updateState();
+  EXPECT_EQ(hard->state, State::Timer);
+  EXPECT_EQ(hard->timeTarget, INT64_MAX);
 }
 
 TEST_F(FreeButtonsTest, SoftButtonLabelsShowWhatEachTypePaysAndPayOnlyOnTheAnswer) {

@@ -1,6 +1,7 @@
 // The level-up popup over a gain of the player record: the grants of every level reached are in
 // the record with the level itself (one change), the popup's bar runs and shows them, its rows
 // mark the skin of the level being reached, and OK closes it once the bar has stopped.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,16 @@ TEST_F(LevelUpTest, LevelGrantsIncludeEnergyOnlyWhileEnergyIsOn) {
   EXPECT_EQ(grants[1].type, RewardType::Energy);
   EXPECT_EQ(grants[1].number, 5);
   EXPECT_EQ(PlayerData::LevelUpGrants(9)[0].type, RewardType::Key2);  // shown level 10
+}
+
+// The record lets any experience through; the popup's sums must not wrap around at INT_MAX.
+TEST_F(LevelUpTest, ExperienceAtTheTopOfItsRangeFillsTheBarInsteadOfWrapping) {
+  SetPlayer(3, INT_MAX);
+  Core::Player.AddExp(10);
+  ASSERT_TRUE(LevelUp()->Active());
+  Settle();
+  EXPECT_EQ(LevelUp()->targetExp, LevelUp()->expForNextLevel);
+  EXPECT_TRUE(Shown(L("Reward0/Check")));  // the next level is reached
 }
 
 TEST_F(LevelUpTest, AGainOfZeroOrLessOpensNoPopup) {

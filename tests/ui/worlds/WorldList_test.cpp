@@ -203,6 +203,25 @@ TEST_F(WorldListTest, LeaguePointsMarkPassedCurrentAndLockedLeagues) {
   EXPECT_EQ(TextOf("UIGameWorlds/LeagueName"), "Silver League");
 }
 
+// A stored league past the campaign's three reads as the last one on every screen and in the match.
+TEST_F(WorldListTest, AStoredLeaguePastTheLastIsTheLastLeagueEverywhere) {
+  SetProgress(2, 0);
+  balance().setCurrentLeague(5);
+  Core::Player.CallOnChanged(PlayerDataField::Balance);
+  openList();
+  const auto& points = ui->gameWorlds->leagues;
+  ASSERT_EQ(points.size(), 3u);
+  for (size_t a = 0; a < 2; ++a) {
+    EXPECT_TRUE(points[a].completeObject->activeSelf()) << a;
+    EXPECT_FALSE(points[a].current->activeSelf()) << a;
+  }
+  EXPECT_TRUE(points[2].current->activeSelf());
+  EXPECT_FALSE(points[2].completeObject->activeSelf());
+  EXPECT_FALSE(points[2].lockObject->activeSelf());
+  for (WorldListItemUI* w : ui->gameWorlds->ShownCards()) EXPECT_FALSE(w->IsComplete());
+  EXPECT_EQ(GameCore::League(), 2);
+}
+
 TEST_F(WorldListTest, TheLatestAvailableWorldStartsWithoutTheCardChecks) {
   SetProgress(0, 8);  // worlds 1 and 2 complete, world 3 open
   openList();

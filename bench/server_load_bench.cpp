@@ -5,6 +5,8 @@
 // login, read of the record, write of the record, the twelve statistics, a top-20 board and
 // the own row, then rounds of statistics and a board.
 // - BM_Players/N/T: N players at once with up to T ms of think time between requests.
+// - BM_FrontOnly/N/T: the same players against the HTTP front alone (a handler that answers at
+//   once), in this process: the front's own share.
 // - BM_PlayersBesideIdleAndSlow/N: N players with think time while 1,000 connections stay idle
 //   and 100 send one header byte every 4 s (reconnecting when the server cuts them off).
 // Reported: requests per second, latency percentiles, errors. Every run has a hard time bound.
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "platform/engine/Json.h"
+#include "server/HttpFront.h"
 
 namespace {
 
@@ -336,13 +339,7 @@ void Report(benchmark::State& state, Results& results, double seconds, int playe
 }
 
 // Runs `players` players (and the loiterers) to their end or the time bound.
-void RunPlayers(benchmark::State& state, int players, int thinkMs, int idle, int slow) {
-  RaiseDescriptorLimit();
-  ServerProcess server;
-  if (server.port() <= 0) {
-    state.SkipWithError("the server did not start");
-    return;
-  }
+void PlayAgainst(benchmark::State& state, int port, int players, int thinkMs, int idle, int slow) {
   int run = 0;
   for (auto _ : state) {
     ++run;
@@ -350,12 +347,12 @@ void RunPlayers(benchmark::State& state, int players, int thinkMs, int idle, int
     Results results;
     std::vector<std::shared_ptr<Loiterer>> loiterers;
     for (int i = 0; i < idle + slow; ++i) {
-      loiterers.push_back(std::make_shared<Loiterer>(io, i, server.port(), i >= idle));
+      loiterers.push_back(std::make_shared<Loiterer>(io, i, port, i >= idle));
       loiterers.back()->Start();
     }
     std::vector<std::weak_ptr<Player>> all;
     for (int i = 0; i < players; ++i) {
-      auto p = std::make_shared<Player>(io, i, server.port(), thinkMs, run, results);
+      auto p = std::make_shared<Player>(io, i, port, thinkMs, run, results);
       all.push_back(p);
       p->Start();
     }
@@ -381,6 +378,33 @@ void RunPlayers(benchmark::State& state, int players, int thinkMs, int idle, int
   }
 }
 
+void RunPlayers(benchmark::State& state, int players, int thinkMs, int idle, int slow) {
+  RaiseDescriptorLimit();
+  ServerProcess server;
+  if (server.port() <= 0) return state.SkipWithError("the server did not start");
+  PlayAgainst(state, server.port(), players, thinkMs, idle, slow);
+}
+
+// The HTTP front alone, in this process, with a handler that answers at once: what the front
+// carries whatever the store (fewer players, since both ends of every connection are here).
+void BM_FrontOnly(benchmark::State& state) {
+  RaiseDescriptorLimit();
+  Kelvane::FrontOptions o;
+  o.log = [](const std::string&) {};
+  std::string error;
+  auto front = Kelvane::HttpFront::Start(
+      o,
+      [](const Kelvane::FrontRequest& r) {
+        Kelvane::FrontAnswer a;
+        a.body = r.target == "/api/login" ? R"({"playerId":"P","ticket":"t"})" : "{}";
+        a.operation = r.target;
+        return a;
+      },
+      &error);
+  if (!front) return state.SkipWithError(error.c_str());
+  PlayAgainst(state, front->port(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, 0);
+}
+
 void BM_Players(benchmark::State& state) {
   RunPlayers(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, 0);
 }
@@ -396,6 +420,7 @@ BENCHMARK(BM_Players)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontOnly)->Args({5000, 1000})->Args({1000, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayersBesideIdleAndSlow)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -55,8 +55,10 @@ struct HttpFront::Impl : std::enable_shared_from_this<HttpFront::Impl> {
   Handler handler;
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard;
-  tcp::acceptor acceptor{io};
-  asio::steady_timer acceptPause{io};
+  // The acceptor and its pause timer live on one strand (the stop closes it from there).
+  asio::strand<asio::io_context::executor_type> acceptStrand = asio::make_strand(io);
+  tcp::acceptor acceptor{acceptStrand};
+  asio::steady_timer acceptPause{acceptStrand};
   std::optional<ssl::context> tlsContext;
   std::unique_ptr<eng::WorkQueue> workers;
   std::atomic<size_t> queued{0};
@@ -447,10 +449,10 @@ int HttpFront::openConnections() const { return impl_->open.load(); }
 void HttpFront::Stop() {
   Impl& m = *impl_;
   std::lock_guard<std::mutex> lock(m.stopMu);
-  if (m.stopped) return;
+  if (m.stopped || !m.workers) return;  // (a front that never started has nothing to stop)
   m.stopped = true;
   m.stopping = true;
-  asio::post(m.io, [&m] {
+  asio::post(m.acceptStrand, [&m] {
     beast::error_code ec;
     m.acceptor.close(ec);
     m.acceptPause.cancel();

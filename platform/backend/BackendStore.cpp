@@ -691,6 +691,19 @@ class Ops {
 
 }  // namespace
 
+bool BackendStore::Ping(std::string* error) {
+  try {
+    Lease lease(*this);
+    (*lease).Exec("SELECT 1");
+    return true;
+  } catch (const Refused& r) {
+    if (error) *error = r.message;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+  }
+  return false;
+}
+
 BackendReply BackendStore::Handle(const BackendCall& call) {
   try {
     Lease lease(*this);

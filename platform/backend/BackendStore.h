@@ -70,6 +70,9 @@ class BackendStore {
   // of its own).
   BackendReply Handle(const BackendCall& call);
 
+  // Whether the store answers a trivial query (`error` says why not).
+  bool Ping(std::string* error);
+
   const StoreConfig& config() const { return config_; }
 
  private:

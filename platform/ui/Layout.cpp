@@ -48,9 +48,9 @@ LayoutProps GetLayoutProps(const GameObject* go, int axis) {
   int prio[3] = {-1000000, -1000000, -1000000};
   for (auto& c : go->components()) {
     if (!c->alive() || !c->enabled()) continue;
-    auto* src = dynamic_cast<ILayoutSource*>(c.get());
+    auto* src = ObjectCast<ILayoutSource>(c.get());
     if (!src) continue;
-    if (auto* le = dynamic_cast<LayoutElement*>(c.get()); le && le->ignoreLayout) continue;
+    if (auto* le = ObjectCast<LayoutElement>(c.get()); le && le->ignoreLayout) continue;
     LayoutProps p{-1, -1, -1};
     src->CalcLayout(axis, p);
     int pr = src->layoutPriority();
@@ -80,7 +80,7 @@ const std::vector<RectTransform*>& LayoutGroup::Children() const {
     if (!rt) continue;
     bool ignore = false;
     for (auto& c : ch->components())
-      if (auto* le = dynamic_cast<LayoutElement*>(c.get()); le && c->alive() && le->enabled() && le->ignoreLayout)
+      if (auto* le = ObjectCast<LayoutElement>(c.get()); le && c->alive() && le->enabled() && le->ignoreLayout)
         ignore = true;
     if (!ignore) out.push_back(rt);
   }
@@ -333,7 +333,7 @@ void WalkAxis(GameObject* go, int axis) {
       }
     }
     for (size_t i = 0; i < go->components().size(); ++i)
-      if (auto* g = dynamic_cast<LayoutGroup*>(go->components()[i].get()); g && g->alive() && g->enabled())
+      if (auto* g = ObjectCast<LayoutGroup>(go->components()[i].get()); g && g->alive() && g->enabled())
         g->SetLayout(axis);
   }
   const auto& kids = go->children();

@@ -205,12 +205,6 @@ void UiRegistry::SetLayoutInputEnabled(Component* c, ILayoutInput* input, bool o
 
 namespace {
 
-bool HasEnabledGroup(const GameObject* go) {
-  for (const auto& c : go->components())
-    if (const LayoutGroup* g = ObjectCast<LayoutGroup>(c.get()); g && c->alive() && g->enabled()) return true;
-  return false;
-}
-
 // The part of the tree a change of `go` can move: the object and what is under it, and further
 // up as long as the parent's layout group places it (its size or presence feeds the group; a
 // fitter on such a parent sizes it from the group). Null when the change moves nothing: an
@@ -218,10 +212,10 @@ bool HasEnabledGroup(const GameObject* go) {
 GameObject* LayoutPartOf(GameObject* go) {
   if (!go->activeInHierarchy()) {
     GameObject* p = go->parentObject();
-    if (!p || !p->activeInHierarchy() || !HasEnabledGroup(p)) return nullptr;
+    if (!p || !p->activeInHierarchy() || !HasEnabledLayoutGroup(p)) return nullptr;
     go = p;
   }
-  for (GameObject* p = go->parentObject(); p && HasEnabledGroup(p); p = p->parentObject()) go = p;
+  for (GameObject* p = go->parentObject(); p && HasEnabledLayoutGroup(p); p = p->parentObject()) go = p;
   return go;
 }
 

@@ -70,7 +70,7 @@ TEST_F(WheelTest, DrawTablesAtEveryBandEdge) {
   }
   rolls = {95};
   EXPECT_EQ(wheel->GetRandomID(), 6);
-  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得一个英雄！");
+  EXPECT_EQ(wheel->resultText->text(), "You won a hero!");
 
   const Case doubled[] = {
       {0, 4, MoneyType::Hard, 12, false},    {50, 4, MoneyType::Hard, 12, false},  {51, 5, MoneyType::Soft, 2000, false},
@@ -87,7 +87,7 @@ TEST_F(WheelTest, DrawTablesAtEveryBandEdge) {
     wheel->RewardAction();
     EXPECT_EQ(Money(c.type) - before, c.amount) << c.r;
   }
-  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得2个巨型宝箱钥匙！");
+  EXPECT_EQ(wheel->resultText->text(), "You won 2 giant chest keys!");
 }
 
 TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegmentAndPaysOnce) {
@@ -110,7 +110,7 @@ TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegme
   EXPECT_LE(AngleGap(wheel->WheelAngle(), RotaryPanel::EndAngleOf(1)), 1.0f);
   EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
   EXPECT_TRUE(Shown(kWheel + "Result"));
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得10钻石！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "You won 10 gems!");
   h.RunSeconds(2);
   EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
   CloseResult();
@@ -144,7 +144,7 @@ TEST_F(WheelTest, ADoublePrizeDoublesTheNextSpinWhoseTopBandPaysNothingAndSaysSo
   ASSERT_TRUE(Click(kWheel + "BtnSpin"));
   RunSpin();
   EXPECT_TRUE(wheel->DoubleReward);
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得下次奖励双倍！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "Your next prize is doubled!");
   // The segments now show the doubled amounts.
   EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "20");
   CloseResult();
@@ -158,7 +158,7 @@ TEST_F(WheelTest, ADoublePrizeDoublesTheNextSpinWhoseTopBandPaysNothingAndSaysSo
   EXPECT_FALSE(wheel->DoubleReward);
   EXPECT_EQ(Money(MoneyType::Hard), gems);
   EXPECT_EQ(Money(MoneyType::Soft), coins);
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "很遗憾，本次没有奖励！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "No prize this time!");
   EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "10");
 }
 
@@ -172,7 +172,7 @@ TEST_F(WheelTest, HeroPrizesCycleThroughTheListAndOneThatCannotBeGivenSaysSo) {
     RunSpin();
     for (int skin : {6, 7, 9, 10})
       if (Core::Player.HasSkin(skin) && std::find(given.begin(), given.end(), skin) == given.end()) given.push_back(skin);
-    EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得一个英雄！") << i;
+    EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "You won a hero!") << i;
     CloseResult();
   }
   EXPECT_EQ(given, (std::vector<int>{6, 7, 9}));
@@ -181,7 +181,7 @@ TEST_F(WheelTest, HeroPrizesCycleThroughTheListAndOneThatCannotBeGivenSaysSo) {
   rolls = {99};
   wheel->StartRotaryTabel();
   RunSpin();
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "这个英雄已经拥有或尚未解锁，本次没有奖励！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "You already have this hero or it is still locked: no prize this time!");
   EXPECT_FALSE(Core::Player.HasSkin(10));
   EXPECT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kHeroIndexKey, -1), 1);
 }

@@ -4,6 +4,7 @@
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
 #include "core/Saturating.h"
+#include "core/Localization.h"
 #include "core/TimeManager.h"
 #include "core/Utils.h"
 #include "data/GameData.h"
@@ -30,9 +31,9 @@ std::string FreeButtonCountdownText(int64_t remainingTicks) {
   // Copies: the padded-number cache hands out one shared buffer for numbers of two digits.
   std::string m = StringsCache::GetNumberWithZero(static_cast<int>(total / 60 % 60));
   std::string s = StringsCache::GetNumberWithZero(static_cast<int>(total % 60));
-  if (h <= 0) return m + "m " + s + "s";
+  if (h <= 0) return Localization::Duration("", m, s);
   std::string hh = h < 100 ? StringsCache::GetNumberWithZero(static_cast<int>(h)) : std::to_string(h);
-  return hh + "h " + m + "m " + s + "s";
+  return Localization::Duration(hh, m, s);
 }
 
 // ---- free energy -----------------------------------------------------------------------------

@@ -21,8 +21,10 @@ constexpr eng::Color kColorA{23 / 255.0f, 224 / 255.0f, 249 / 255.0f, 1};
 constexpr eng::Color kColorB{164 / 255.0f, 64 / 255.0f, 176 / 255.0f, 1};
 constexpr eng::Color kColorC{1, 32 / 255.0f, 25 / 255.0f, 1};
 
-// Shown for the doubled table's top band, which pays nothing.
-constexpr const char* kNoPrize = "很遗憾，本次没有奖励！";
+// Shown for the doubled table's top band, which pays nothing (a text key).
+constexpr const char* kNoPrize = "wheel_no_prize";
+
+std::string amountText(const char* key, int amount) { return Localization::Get(key, {std::to_string(amount)}); }
 
 const std::string& pick(const std::vector<std::string>& list, int index) {
   static const std::string none;
@@ -49,23 +51,23 @@ void OrbitLayout::Apply() {
 
 // ---- the wheel --------------------------------------------------------------------------------
 
-const char* RotaryPanel::ResultTextOf(int id, bool doubled) {
+std::string RotaryPanel::ResultTextOf(int id, bool doubled) {
   if (doubled) {
     switch (id) {
-      case 4: return "恭喜你获得12钻石！";
-      case 5: return "恭喜你获得2000金币！";
-      case 1: return "恭喜你获得20钻石！";
-      case 3: return "恭喜你获得2个巨型宝箱钥匙！";
-      default: return kNoPrize;
+      case 4: return amountText("wheel_won_gems", 12);
+      case 5: return amountText("wheel_won_coins", 2000);
+      case 1: return amountText("wheel_won_gems", 20);
+      case 3: return amountText("wheel_won_keys", 2);
+      default: return Localization::Get(kNoPrize);
     }
   }
   switch (id) {
-    case 4: return "恭喜你获得6钻石！";
-    case 2: return "恭喜你获得下次奖励双倍！";
-    case 5: return "恭喜你获得1000金币！";
-    case 1: return "恭喜你获得10钻石！";
-    case 3: return "恭喜你获得1个巨型宝箱钥匙！";
-    case 6: return "恭喜你获得一个英雄！";
+    case 4: return amountText("wheel_won_gems", 6);
+    case 2: return Localization::Get("wheel_won_double");
+    case 5: return amountText("wheel_won_coins", 1000);
+    case 1: return amountText("wheel_won_gems", 10);
+    case 3: return Localization::Get("wheel_won_key");
+    case 6: return Localization::Get("wheel_won_hero");
     default: return "";
   }
 }
@@ -192,7 +194,7 @@ void RotaryPanel::startSpin(bool freeSpin) {
   if (spinBtn) spinBtn->SetInteractable(false);
 }
 
-void RotaryPanel::setResult(int id, const char* text, eng::Color color, const std::string& picture, int frame) {
+void RotaryPanel::setResult(int id, const std::string& text, eng::Color color, const std::string& picture, int frame) {
   RewardId = id;
   if (resultText) {
     resultText->SetText(text);
@@ -256,7 +258,7 @@ int RotaryPanel::GetRandomIDIsDouble() {
     RewardAction = money(2, MoneyType::Key2);
   } else if (resultText) {
     // The wheel stops on the last prize again and pays nothing; the text says so.
-    resultText->SetText(kNoPrize);
+    resultText->SetText(Localization::Get(kNoPrize));
   }
   return RewardId;
 }
@@ -277,7 +279,7 @@ void RotaryPanel::drawHero() {
     setResult(6, ResultTextOf(6, false), kColorC, picture, 0);
   } else {
     const std::string text = Localization::Get("wheel_hero_instead", {std::to_string(heroPrize.gems)});
-    setResult(6, text.c_str(), kColorC, pick(ItemImage, 2), 0);
+    setResult(6, text, kColorC, pick(ItemImage, 2), 0);
   }
   eng::Ref<RotaryPanel> self = this;
   RewardAction = [self] {

@@ -121,8 +121,8 @@ class RotaryPanel : public eng::Behaviour {
   // A segment's amount text: normal and doubled table.
   static const char* SegmentTextOf(int id, bool doubled);
 
-  // The fixed texts of the results.
-  static const char* ResultTextOf(int id, bool doubled);
+  // The texts of the results, in the player's language.
+  static std::string ResultTextOf(int id, bool doubled);
 
  protected:
   void Awake() override;
@@ -133,7 +133,7 @@ class RotaryPanel : public eng::Behaviour {
   void startSpin(bool freeSpin);
   // The hero band: resolves the prize of the line's current place and shows it.
   void drawHero();
-  void setResult(int id, const char* text, eng::Color color, const std::string& picture, int frame);
+  void setResult(int id, const std::string& text, eng::Color color, const std::string& picture, int frame);
   void finishSpin();
   void setWheelAngle(float z);
 };

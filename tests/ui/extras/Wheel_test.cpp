@@ -71,7 +71,7 @@ TEST_F(WheelTest, DrawTablesAtEveryBandEdge) {
   }
   rolls = {95};
   EXPECT_EQ(wheel->GetRandomID(), 6);
-  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得一个英雄！");
+  EXPECT_EQ(wheel->resultText->text(), "You won a hero!");
 
   const Case doubled[] = {
       {0, 4, MoneyType::Hard, 12, false},    {50, 4, MoneyType::Hard, 12, false},  {51, 5, MoneyType::Soft, 2000, false},
@@ -88,7 +88,7 @@ TEST_F(WheelTest, DrawTablesAtEveryBandEdge) {
     wheel->RewardAction();
     EXPECT_EQ(Money(c.type) - before, c.amount) << c.r;
   }
-  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得2个巨型宝箱钥匙！");
+  EXPECT_EQ(wheel->resultText->text(), "You won 2 giant chest keys!");
 }
 
 TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegmentAndPaysOnce) {
@@ -113,7 +113,7 @@ TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegme
   EXPECT_LE(AngleGap(wheel->WheelAngle(), RotaryPanel::EndAngleOf(1)), 1.0f);
   EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
   EXPECT_TRUE(Shown(kWheel + "Result"));
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得10钻石！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "You won 10 gems!");
   h.RunSeconds(2);
   EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
   CloseResult();
@@ -148,7 +148,7 @@ TEST_F(WheelTest, ADoublePrizeDoublesTheNextSpinWhoseTopBandPaysNothingAndSaysSo
   ASSERT_TRUE(Click(kWheel + "BtnSpin"));
   RunSpin();
   EXPECT_TRUE(wheel->DoubleReward);
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得下次奖励双倍！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "Your next prize is doubled!");
   // The segments now show the doubled amounts.
   EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "20");
   CloseResult();
@@ -162,7 +162,7 @@ TEST_F(WheelTest, ADoublePrizeDoublesTheNextSpinWhoseTopBandPaysNothingAndSaysSo
   EXPECT_FALSE(wheel->DoubleReward);
   EXPECT_EQ(Money(MoneyType::Hard), gems);
   EXPECT_EQ(Money(MoneyType::Soft), coins);
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "很遗憾，本次没有奖励！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "No prize this time!");
   EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "10");
 }
 
@@ -189,8 +189,8 @@ TEST_F(WheelTest, EveryHeroPrizePaysTheNextHeroThePlayerCanHaveOrItsGemWorth) {
   ASSERT_TRUE(owned(line).empty());
   // Level 8 (stored 7): 7 and 9 are locked, so the first two spins give 6 and 10.
   balance().SetLevel(7);
-  EXPECT_EQ(spinHero(), "恭喜你获得一个英雄！");
-  EXPECT_EQ(spinHero(), "恭喜你获得一个英雄！");
+  EXPECT_EQ(spinHero(), "You won a hero!");
+  EXPECT_EQ(spinHero(), "You won a hero!");
   EXPECT_EQ(owned(line), (std::vector<int>{6, 10}));
   EXPECT_EQ(wheel->resultItem->sprite, Core::GameData->GetIconBySkin(10));
   // Once unlocked, the rest come in turn.

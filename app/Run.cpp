@@ -1,5 +1,7 @@
 // One run of the game (see Run.h).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,12 @@
 #include "scenes/Scenes.h"
 
 namespace app {
+
+int64_t HeadlessFrames(double seconds, float dt) {
+  const double n = seconds / static_cast<double>(dt);
+  const double nearest = std::round(n);
+  return static_cast<int64_t>(std::abs(n - nearest) <= 1e-6 * std::max(1.0, n) ? nearest : std::ceil(n));
+}
 
 int RunGame(Options opt, const RunHooks& hooks) {
   std::string error;
@@ -78,6 +86,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
   // Unattended runs play their matches with the autopilot; a window is played by hand.
   const bool autopilot = AutopilotOn(opt);
   Kelvane::Autopilot::SetEnabled(autopilot);
+  Kelvane::ResetAutoAnswers();
   if (autopilot) eng::Log::Info("game: the autopilot plays the local player");
   if (window) {
     eng::UiSystem::SetRenderer(window.get());
@@ -112,9 +121,14 @@ int RunGame(Options opt, const RunHooks& hooks) {
   eng::SceneManager::LoadScene(first);
   if (opt.timeCheck) PelkTimeUtils::RunDeveloperCheck();
 
-  // Bounded by --seconds/--frames; a headless run without either stops after 30 s.
+  // Bounded by --seconds/--frames; a headless run without either stops after 30 s. A headless
+  // run counts its seconds in whole frames.
   double limitSeconds = opt.seconds.value_or((opt.frames || window) ? 1e18 : 30.0);
   int64_t limitFrames = opt.frames.value_or(INT64_MAX);
+  if (!window && limitSeconds < 1e18) {
+    limitFrames = std::min(limitFrames, HeadlessFrames(limitSeconds, opt.dt));
+    limitSeconds = 1e18;
+  }
   double t = 0;
   int64_t frames = 0;
   auto last = std::chrono::steady_clock::now();
@@ -131,7 +145,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
     if (haveScript) script.Advance(t);
     // A script that does not answer the start panels still gets the headless answers.
     if (!window && opt.autoAnswers) Kelvane::AutoAnswerStartPanels();
-    if (autopilot) Kelvane::AutoAnswerMatchPopups();
+    if (autopilot && !Kelvane::AutoAnswerMatchPopups()) Kelvane::AutoAnswerLobby();
     if (!engine.Step(dt)) {
       std::fprintf(stderr, "game: stopped: %s\n", eng::PrintableForLog(engine.fatalMessage()).c_str());
       rc = 3;

@@ -20,4 +20,9 @@ struct RunHooks {
 
 int RunGame(Options options, const RunHooks& hooks = {});
 
+// The frames a headless run of `seconds` at a frame time of `dt` steps: whole frames, so that
+// 240 s at 0.02 s is 12,000 frames although 0.02 is not exact as a float (a count within a
+// millionth of a whole number is that number; otherwise the last partial frame is run).
+int64_t HeadlessFrames(double seconds, float dt);
+
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "match/Autopilot.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/backend/Backend.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -25,6 +26,7 @@
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTestTools.h"
+#include "profile/PlayerData.h"
 #include "profile/StringCipher.h"
 #include "scenes/Scenes.h"
 
@@ -34,6 +36,19 @@ int64_t HeadlessFrames(double seconds, float dt) {
   const double n = seconds / static_cast<double>(dt);
   const double nearest = std::round(n);
   return static_cast<int64_t>(std::abs(n - nearest) <= 1e-6 * std::max(1.0, n) ? nearest : std::ceil(n));
+}
+
+int PrintRecord(const Options& opt) {
+  if (!opt.dataDir.empty()) eng::Device::SetDataDir(opt.dataDir);
+  const std::optional<std::string> text = eng::ReadFile(Kelvane::PlayerData::SaveFilePath());
+  Kelvane::PlayerData record;
+  std::string error = "no save file";
+  if (!text || !Kelvane::PlayerData::ParseSaveText(*text, record, &error)) {
+    std::fprintf(stderr, "game: no readable player record: %s\n", eng::PrintableForLog(error).c_str());
+    return 2;
+  }
+  std::printf("%s\n", eng::Json(record).dump(1).c_str());
+  return 0;
 }
 
 int RunGame(Options opt, const RunHooks& hooks) {

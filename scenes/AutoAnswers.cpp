@@ -68,7 +68,8 @@ bool isOpen(const ScreenRef<T>& screen) {
   return screen && static_cast<const UIBase*>(screen.get())->Active();
 }
 
-bool shown(const eng::Ref<eng::GameObject>& go) { return go && go->activeInHierarchy(); }
+bool shown(const eng::GameObject* go) { return go && go->activeInHierarchy(); }
+bool shown(const eng::Ref<eng::GameObject>& go) { return shown(go.get()); }
 
 // ---- the equipment ----------------------------------------------------------------------------
 
@@ -286,10 +287,13 @@ bool AutoAnswerMatchPopups() {
   if (p.revive.Step(life && life->Active() && !life->hidden, life ? life->closeBtn.get() : nullptr,
                   "gave up the revive offer"))
     return true;
-  // ... and goes home from the arena's reward screen, collecting the plain reward.
+  // ... and goes home from the arena's reward screen, collecting the plain reward (after the
+  // last arena of a world, on to the new world).
   UIGameRewardsArena* arena = ui->gameRewardsArena.get();
-  return p.rewards.Step(arena && arena->Active(), arena ? arena->btnHome.get() : nullptr,
-                      "went home from the reward screen");
+  const bool ready = arena && arena->Active();
+  const bool newWorld = ready && !shown(arena->btnHome->gameObject()) && arena->btnNewWorldUnlocked;
+  return p.rewards.Step(ready, ready ? (newWorld ? arena->btnNewWorldUnlocked : arena->btnHome).get() : nullptr,
+                        newWorld ? "went on to the new world" : "went home from the reward screen");
 }
 
 void ResetAutoAnswers() { pilot() = LobbyPilot(); }

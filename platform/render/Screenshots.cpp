@@ -144,4 +144,9 @@ bool Screenshots::TakeFinal() {
 
 int Screenshots::taken() { return S().taken; }
 
+size_t Screenshots::TexturesHeld() {
+  const SdlRenderer* r = S().offscreen.get();
+  return r ? r->CachedSpriteCount() + r->CachedTextCount() + r->CachedPictureCount() : 0;
+}
+
 }  // namespace eng

@@ -5,6 +5,7 @@
 // The app's options: "--screenshot FILE" (one picture when the run ends), "--screenshot-every
 // SECONDS DIR" (a numbered picture every SECONDS of game time), and the F12 key (a picture
 // into the screenshot folder, the current one by default).
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,8 @@ class Screenshots {
   static bool TakeFinal();
   // Pictures written so far by the periodic option and F12.
   static int taken();
+  // Textures the screenshot renderer holds (sprites, text runs, pictures); 0 before the first.
+  static size_t TexturesHeld();
 };
 
 }  // namespace eng

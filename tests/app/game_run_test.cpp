@@ -226,6 +226,15 @@ TEST(GameExecutable, AnUnattendedFirstStartGoesOnPlayingThroughTheLobbyTheSameWa
   EXPECT_GE(countOf(taps[0], "Autopilot: opened the chest"), 1);
   EXPECT_GE(countOf(taps[0], "Autopilot: equipped a better item"), 1);
   EXPECT_EQ(taps[0], taps[1]);
+
+  // Both runs saved the same record, and the executable prints it deciphered.
+  Exit r0 = runGame({"--print-record", "--data-dir", tmp.File("data0")}, tmp.File("r0.txt"));
+  Exit r1 = runGame({"--print-record", "--data-dir", tmp.File("data1")}, tmp.File("r1.txt"));
+  EXPECT_EQ(r0.code, 0) << r0.output;
+  EXPECT_NE(r0.output.find("\"BalanceSave\""), std::string::npos) << r0.output;
+  EXPECT_EQ(r0.output, r1.output);
+  Exit none = runGame({"--print-record", "--data-dir", tmp.File("empty")}, tmp.File("none.txt"));
+  EXPECT_EQ(none.code, 2) << none.output;
 }
 
 TEST(GameExecutable, BrokenStaticDataStopsInOrderWithExitCode3) {

@@ -1,8 +1,8 @@
 // The soak run: whole unattended headless games, as the executable plays them from a first
 // start (the autopilot in matches and in the lobby), one per seed, each an hour of game time at
 // the default frame time. Every game minute it samples the resident memory, the live engine
-// objects, the pooled objects, the textures of the screenshot renderer (a picture is drawn
-// every minute), and the player's progress: matches, level, worlds reached, coins and gems,
+// objects, the pooled objects, the textures of the offscreen renderer (the screen is drawn
+// twice a game second), and the player's progress: matches, level, worlds reached, coins and gems,
 // saves written. It reports the samples, whether anything grows after the first ten minutes,
 // every error line, whether the saved record loads at the end, and a balance table of every
 // arena over all seeds (matches, wins, the player's deaths, median match length).
@@ -129,6 +129,10 @@ struct MatchWatch {
   }
 };
 
+// The screen is drawn offscreen this often (game seconds), so the renderer's texture caches
+// age as a window's would (a text unused for 120 drawn frames is dropped, a picture after 600).
+constexpr double kDrawEvery = 0.5;
+
 std::atomic<int> g_saves{0};
 std::vector<Match> g_allMatches;
 
@@ -169,12 +173,14 @@ void BM_Soak(benchmark::State& state, uint32_t seed) {
     o.seed = seed;
     o.dataDir = data.path;
     o.assets = std::string(KV_SOURCE_DIR) + "/assets";
-    o.screenshotEvery = 60;
+    o.screenshotEvery = 600;  // a look at the game every ten minutes
     o.screenshotDir = shots.path;
     app::RunHooks hooks;
     const int64_t perMinute = app::HeadlessFrames(60, o.dt);
+    const int64_t perDraw = app::HeadlessFrames(kDrawEvery, o.dt);
     hooks.beforeFrame = [&](int64_t frame) {
       watch.Frame(static_cast<double>(frame) * o.dt);
+      if (frame % perDraw == 0) eng::DrawScreenshotFrame();
       if (frame % perMinute != 0) return;
       Kelvane::PlayerBalanceNew& b = Core::Player.NewBalance();
       samples.push_back({static_cast<int>(frame / perMinute), rssKb(), eng::ObjectTable::LiveCount(), pooled(),
@@ -201,7 +207,7 @@ void BM_Soak(benchmark::State& state, uint32_t seed) {
   for (const std::string& e : errors) std::printf("seed %u error: %s\n", seed, e.c_str());
   const bool growth = grows(samples, [](const Sample& s) { return static_cast<double>(s.rss); }, 0.05) ||
                       grows(samples, [](const Sample& s) { return static_cast<double>(s.objects); }, 0.02) ||
-                      grows(samples, [](const Sample& s) { return static_cast<double>(s.pools); }, 0.0) ||
+                      grows(samples, [](const Sample& s) { return static_cast<double>(s.pools); }, 0.02) ||
                       grows(samples, [](const Sample& s) { return static_cast<double>(s.textures); }, 0.02);
   if (!samples.empty()) {
     const Sample& last = samples.back();

@@ -94,15 +94,20 @@ int wornScore(const PlayerEquipment& eq, const PlayerEquipmentItem& item) {
   return -1;
 }
 
-// The instance id of the first unworn item in the inventory that beats what its slot holds.
-std::optional<int> betterItem() {
+// The first unworn item in the inventory that beats what its slot holds.
+std::optional<PlayerEquipmentItem> betterItem() {
   const std::optional<PlayerEquipment>& eq = Core::Player.Equipment;
   if (!eq) return std::nullopt;
   for (int k = 0; k < eq->Count(); ++k) {
     const std::optional<PlayerEquipmentItem> item = eq->GetItemByIndex(k);
-    if (item && !eq->IsEquipped(item->i) && itemScore(*item) > wornScore(*eq, *item)) return item->i;
+    if (item && !eq->IsEquipped(item->i) && itemScore(*item) > wornScore(*eq, *item)) return item;
   }
   return std::nullopt;
+}
+
+// The same item, by what it is (the equipment screen may renumber the instance ids).
+bool sameItem(const std::optional<PlayerEquipmentItem>& a, const std::optional<PlayerEquipmentItem>& b) {
+  return a && b && a->t == b->t && a->c == b->c && a->p == b->p;
 }
 
 int64_t keys(MoneyType type) { return Core::Player.GetMoney(type); }
@@ -139,6 +144,7 @@ LobbyPilot& pilot() {
 
 constexpr double kNoEnergyWait = 60;  // seconds of game time before a start is tried again
 constexpr double kStuckAfter = 15;    // seconds in a screen without a tap before going back
+constexpr double kLookForItem = 5;    // seconds the equipment screen is searched for a better item
 
 bool answerPopups(UICore& ui, LobbyPilot& p) {
   if (isOpen(ui.rewardPopup) && p.Try("took the reward", true, ui.rewardPopup->okBtn.get())) return true;
@@ -172,7 +178,7 @@ bool answerPopups(UICore& ui, LobbyPilot& p) {
   }
   if (isOpen(ui.equipItem)) {
     UIEquipItem& item = *ui.equipItem;
-    const bool wanted = item.targetItem && item.targetItem->i == betterItem();
+    const bool wanted = sameItem(item.targetItem, betterItem());
     const bool tutorial = ui.EquipTutorial && ui.EquipTutorial->IsActive;
     if (p.Try("equipped a better item", wanted || tutorial, item.equipBtn.get())) return true;
     if (p.Try("closed the item", true, item.closeBtn.get())) return true;
@@ -220,14 +226,16 @@ bool answerShop(UICore& ui, LobbyPilot& p) {
 
 bool answerEquipment(UICore& ui, LobbyPilot& p) {
   UIEquip& equip = *ui.equip;
-  const std::optional<int> better = betterItem();
+  const std::optional<PlayerEquipmentItem> better = betterItem();
   for (size_t i = 0; i < equip.allCells.size(); ++i) {
     const InventoryItemUI* cell = equip.allCells[i].get();
     if (!cell || !cell->targetItem) continue;
     const bool hand = shown(cell->tutorialHand);
-    const bool chosen = cell->targetItem->i == better;
+    const bool chosen = sameItem(cell->targetItem, better) && !cell->targetItem->IsItemEquiped();
     if (p.Try("looked at an item", hand || chosen, cell->btn.get(), i)) return true;
   }
+  // The grid may still be filling: a few seconds for the better item to show.
+  if (better && eng::Time::timeAsDouble() - p.stateSince < kLookForItem) return false;
   return goBack(ui, p, "left the equipment");
 }
 

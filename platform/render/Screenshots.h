@@ -15,6 +15,9 @@ namespace eng {
 
 // Writes the current screen to `pngPath`; false (error logged) when it cannot.
 bool SaveScreenshot(const std::string& pngPath);
+// Draws the current screen into the screenshot renderer without writing it (as a window's
+// frame would: its texture caches age by these frames); false when there is no renderer.
+bool DrawScreenshotFrame();
 // The world view draws itself with this before the interface (null: interface only).
 void SetScreenshotWorldDrawer(std::function<void(IRenderer&)> drawer);
 

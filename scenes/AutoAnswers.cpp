@@ -221,6 +221,8 @@ bool answerShop(UICore& ui, LobbyPilot& p) {
         return true;
       }
   if (tutorial || (holdsKeys() && !p.stay.chest)) return false;
+  // The strip glides to the free energy after the shop opens.
+  if (p.wantEnergy && eng::Time::timeAsDouble() - p.stateSince < kLookForItem) return false;
   return goBack(ui, p, "left the shop");
 }
 
@@ -240,6 +242,7 @@ bool answerEquipment(UICore& ui, LobbyPilot& p) {
 }
 
 bool answerWorlds(UICore& ui, LobbyPilot& p) {
+  if (eng::Time::timeAsDouble() < p.waitUntil) return goBack(ui, p, "left the worlds to wait for energy");
   // The latest world the player may play.
   std::vector<WorldListItemUI*> cards = ui.gameWorlds->ShownCards();
   for (auto it = cards.rbegin(); it != cards.rend(); ++it) {

@@ -214,7 +214,8 @@ TEST(GameExecutable, AnUnattendedFirstStartGoesOnPlayingThroughTheLobbyTheSameWa
   std::vector<std::string> taps[2];
   for (int run = 0; run < 2; ++run) {
     const std::string data = tmp.File("data" + std::to_string(run));
-    Exit e = runGame({"--headless", "--seconds", "300", "--seed", "3", "--data-dir", data}, tmp.File("out.txt"));
+    // Five minutes of game time: a few seconds here, longer under the sanitizers.
+    Exit e = runGame({"--headless", "--seconds", "300", "--seed", "3", "--data-dir", data}, tmp.File("out.txt"), 600);
     ASSERT_EQ(e.code, 0) << e.output;
     EXPECT_EQ(e.output.find("[error]"), std::string::npos) << e.output;
     taps[run] = autopilotTaps(e.output);

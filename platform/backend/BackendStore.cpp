@@ -2,13 +2,13 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
 
+#include "platform/backend/SqlDriver.h"
 #include "platform/backend/TextChecks.h"
 #include "platform/engine/Log.h"
 
@@ -46,13 +46,17 @@ int64_t StatPeriod(StatReset reset, int64_t nowTicks) {
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// Schema 2 (schema 1 lacked players.stats_seq, the sessions' player index and the board counts).
+constexpr int kSchemaVersion = 2;
+
+constexpr const char* kSqliteSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
   id TEXT PRIMARY KEY, credential_hash TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL DEFAULT '',
-  country TEXT, created INTEGER NOT NULL, last_login INTEGER NOT NULL);
+  country TEXT, created INTEGER NOT NULL, last_login INTEGER NOT NULL, stats_seq INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS sessions(
   ticket_hash TEXT PRIMARY KEY, player TEXT NOT NULL, expires INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);
+CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player, expires);
 CREATE TABLE IF NOT EXISTS user_data(
   player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated INTEGER NOT NULL,
   PRIMARY KEY(player, key)) WITHOUT ROWID;
@@ -60,14 +64,39 @@ CREATE TABLE IF NOT EXISTS stats(
   player TEXT NOT NULL, name TEXT NOT NULL, period INTEGER NOT NULL, value INTEGER NOT NULL,
   updated INTEGER NOT NULL, PRIMARY KEY(player, name)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS stats_board ON stats(name, period, value DESC, updated, player);
+CREATE TABLE IF NOT EXISTS board_counts(
+  name TEXT NOT NULL, period INTEGER NOT NULL, level INTEGER NOT NULL, bucket INTEGER NOT NULL,
+  n INTEGER NOT NULL, PRIMARY KEY(name, period, level, bucket)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 )sql";
 
-// A failure that ends the request with an error answer.
-struct Refused {
-  std::string code;
-  std::string message;
-};
-[[noreturn]] void Refuse(std::string code, std::string message) { throw Refused{std::move(code), std::move(message)}; }
+constexpr const char* kPostgresSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players(
+  id TEXT PRIMARY KEY, credential_hash TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL DEFAULT '',
+  country TEXT, created BIGINT NOT NULL, last_login BIGINT NOT NULL, stats_seq BIGINT NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS sessions(
+  ticket_hash TEXT PRIMARY KEY, player TEXT NOT NULL, expires BIGINT NOT NULL);
+CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);
+CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player, expires);
+CREATE TABLE IF NOT EXISTS user_data(
+  player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated BIGINT NOT NULL,
+  PRIMARY KEY(player, key));
+CREATE TABLE IF NOT EXISTS stats(
+  player TEXT NOT NULL, name TEXT NOT NULL, period BIGINT NOT NULL, value BIGINT NOT NULL,
+  updated BIGINT NOT NULL, PRIMARY KEY(player, name));
+CREATE INDEX IF NOT EXISTS stats_board ON stats(name, period, value DESC, updated, player);
+CREATE TABLE IF NOT EXISTS board_counts(
+  name TEXT NOT NULL, period BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL,
+  n BIGINT NOT NULL, PRIMARY KEY(name, period, level, bucket));
+CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY, value BIGINT NOT NULL);
+)sql";
+
+// Board counts: level 0 counts players per exact value, level 1 per value / 2^10, level 2 per
+// value / 2^20 (values are 0 to 2^31-1, so at most 2^11 buckets of level 2).
+constexpr int kLevelShift[3] = {0, 10, 20};
+
+using Refused = StoreFailure;
+[[noreturn]] void Refuse(std::string code, std::string message) { ThrowStoreFailure(std::move(code), std::move(message)); }
 
 std::string Hex(const unsigned char* p, size_t n, bool upper = false) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -94,92 +123,64 @@ std::string RandomHex(size_t bytes, bool upper = false) {
   return Hex(b.data(), b.size(), upper);
 }
 
-}  // namespace
-
-// ---- connections and statements -------------------------------------------------------------
-
-struct BackendStore::Connection {
-  sqlite3* db = nullptr;
-  std::unordered_map<const char*, sqlite3_stmt*> statements;
-  ~Connection() {
-    for (auto& [sql, st] : statements) sqlite3_finalize(st);
-    if (db) sqlite3_close(db);
-  }
-  [[noreturn]] void Fail(const char* what) const {
-    Refuse(be::kStoreError, std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-  }
-  void Exec(const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string msg = err ? err : "error";
-      sqlite3_free(err);
-      Refuse(be::kStoreError, msg);
-    }
-  }
-};
-
-namespace {
-
-// A prepared statement of a connection (kept for the connection's life), reset after use.
-class Stmt {
+// A write transaction, rolled back unless committed. On SQLite it takes the write lock at once
+// (so two writers never deadlock on an upgrade) and writers of this process queue on `writers`
+// (waiting on SQLite's busy handler instead would sleep in steps and leave long tails under
+// load; other processes still meet the busy timeout). On PostgreSQL `writers` is null and
+// requests serialise per player with `LockKey`.
+class WriteTx {
  public:
-  Stmt(sqlite3* db, std::unordered_map<const char*, sqlite3_stmt*>& cache, const char* sql)
-      : db_(db) {
-    auto it = cache.find(sql);
-    if (it == cache.end()) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-        Refuse(be::kStoreError, std::string("prepare: ") + sqlite3_errmsg(db));
-      it = cache.emplace(sql, st).first;
-    }
-    st_ = it->second;
+  WriteTx(SqlConnection& c, std::mutex* writers) : c_(c) {
+    if (writers) lock_ = std::unique_lock<std::mutex>(*writers);
+    c_.Begin();
   }
-  ~Stmt() {
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
+  ~WriteTx() {
+    if (open_) c_.Rollback();
   }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-
-  Stmt& Bind(int i, std::string_view v) {
-    Check(sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-    return *this;
-  }
-  Stmt& Bind(int i, int64_t v) {
-    Check(sqlite3_bind_int64(st_, i, v));
-    return *this;
-  }
-  Stmt& BindNull(int i) {
-    Check(sqlite3_bind_null(st_, i));
-    return *this;
-  }
-  // True while a row is there.
-  bool Step() {
-    int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    if (rc == SQLITE_BUSY) Refuse(be::kStoreError, "the store is busy");
-    Refuse(be::kStoreError, std::string("step: ") + sqlite3_errmsg(db_));
-  }
-  void Run() {
-    while (Step()) {
-    }
-  }
-  int64_t Int(int col) const { return sqlite3_column_int64(st_, col); }
-  bool IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
-  std::string Text(int col) const {
-    const unsigned char* p = sqlite3_column_text(st_, col);
-    return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, col)))
-             : std::string();
+  void Commit() {
+    c_.Commit();
+    open_ = false;
   }
 
  private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK) Refuse(be::kStoreError, std::string("bind: ") + sqlite3_errmsg(db_));
-  }
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
+  SqlConnection& c_;
+  std::unique_lock<std::mutex> lock_;
+  bool open_ = true;
 };
+
+int64_t MetaValue(SqlConnection& c, const char* key) {
+  SqlQuery q(c, "SELECT value FROM store_meta WHERE key = ?1");
+  q.Bind(1, std::string_view(key));
+  return q.Step() ? q.Int(0) : 0;
+}
+
+// Brings a store of an older schema to `kSchemaVersion` (the tables themselves already exist).
+void Migrate(SqlConnection& c) {
+  if (MetaValue(c, "schema") >= kSchemaVersion) return;
+  WriteTx tx(c, nullptr);
+  if (c.dialect() == SqlDialect::Postgres) {
+    c.Exec("ALTER TABLE players ADD COLUMN IF NOT EXISTS stats_seq BIGINT NOT NULL DEFAULT 0");
+  } else {
+    SqlQuery has(c, "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'stats_seq'");
+    if (has.Step() && has.Int(0) == 0) c.Exec("ALTER TABLE players ADD COLUMN stats_seq INTEGER NOT NULL DEFAULT 0");
+  }
+  c.Exec("DELETE FROM board_counts");
+  c.Exec(
+      "INSERT INTO board_counts(name, period, level, bucket, n) "
+      "SELECT name, period, 0, value, COUNT(*) FROM stats GROUP BY name, period, value");
+  c.Exec(
+      "INSERT INTO board_counts(name, period, level, bucket, n) "
+      "SELECT name, period, 1, value / 1024, COUNT(*) FROM stats GROUP BY name, period, value / 1024");
+  c.Exec(
+      "INSERT INTO board_counts(name, period, level, bucket, n) "
+      "SELECT name, period, 2, value / 1048576, COUNT(*) FROM stats GROUP BY name, period, value / 1048576");
+  SqlQuery(c,
+           "INSERT INTO store_meta(key, value) VALUES('schema', ?1) "
+           "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+      .Bind(1, int64_t{kSchemaVersion})
+      .Run();
+  tx.Commit();
+}
 
 }  // namespace
 
@@ -207,48 +208,50 @@ class BackendStore::Lease {
     conn_ = owned_.get();
   }
   ~Lease() {
-    if (!owned_) return;
+    if (!owned_ || !owned_->Usable()) return;  // a lost connection is closed, not lent again
     std::lock_guard<std::mutex> lock(store_.mu_);
     store_.idle_.push_back(std::move(owned_));
   }
-  Connection& operator*() const { return *conn_; }
+  SqlConnection& operator*() const { return *conn_; }
 
  private:
   BackendStore& store_;
-  std::unique_ptr<Connection> owned_;
-  Connection* conn_ = nullptr;
+  std::unique_ptr<SqlConnection> owned_;
+  SqlConnection* conn_ = nullptr;
   std::unique_lock<std::mutex> memoryLock_;
 };
 
-std::unique_ptr<BackendStore::Connection> BackendStore::OpenConnection(std::string* error) {
-  auto c = std::make_unique<Connection>();
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path_.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
-    if (error) *error = std::string("cannot open the backend store: ") + (c->db ? sqlite3_errmsg(c->db) : "");
-    return nullptr;
-  }
-  try {
-    sqlite3_busy_timeout(c->db, 5000);
-    if (!memory_) c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
-  } catch (const Refused& r) {
-    if (error) *error = "cannot set up the backend store: " + r.message;
-    return nullptr;
-  }
-  return c;
+std::unique_ptr<SqlConnection> BackendStore::OpenConnection(std::string* error) {
+  return postgres_ ? OpenPostgresConnection(where_, error) : OpenSqliteConnection(where_, error);
 }
 
-std::unique_ptr<BackendStore> BackendStore::Open(const std::string& path, StoreConfig config, std::string* error) {
+std::unique_ptr<BackendStore> BackendStore::Open(const std::string& where, StoreConfig config, std::string* error) {
   std::unique_ptr<BackendStore> store(new BackendStore());
-  store->path_ = path;
-  store->memory_ = path == ":memory:";
+  store->where_ = where;
+  store->postgres_ = IsPostgresAddress(where);
+  store->memory_ = where == ":memory:";
   if (config.statistics.empty()) config.statistics = GameStatisticRules();
   store->config_ = std::move(config);
   auto first = store->OpenConnection(error);
   if (!first) return nullptr;
   // Readable by its user only (SQLite gives its journal files the same mode).
-  if (!store->memory_) ::chmod(path.c_str(), 0600);
+  if (!store->postgres_ && !store->memory_) ::chmod(where.c_str(), 0600);
   try {
-    first->Exec(kSchema);
+    if (store->postgres_) {
+      // Server processes starting together create the tables one after the other.
+      first->Exec("SELECT pg_advisory_lock(4923403)");
+      try {
+        first->Exec(kPostgresSchema);
+        Migrate(*first);
+      } catch (...) {
+        first->Exec("SELECT pg_advisory_unlock(4923403)");
+        throw;
+      }
+      first->Exec("SELECT pg_advisory_unlock(4923403)");
+    } else {
+      first->Exec(kSqliteSchema);
+      Migrate(*first);
+    }
   } catch (const Refused& r) {
     if (error) *error = "cannot create the backend tables: " + r.message;
     return nullptr;
@@ -260,34 +263,21 @@ std::unique_ptr<BackendStore> BackendStore::Open(const std::string& path, StoreC
 
 BackendStore::~BackendStore() = default;
 
+bool BackendStore::Ping(std::string* why) {
+  try {
+    Lease lease(*this);
+    SqlQuery q(*lease, "SELECT 1");
+    if (q.Step() && q.Int(0) == 1) return true;
+    if (why) *why = "the store gave no answer";
+  } catch (const Refused& r) {
+    if (why) *why = r.message;
+  }
+  return false;
+}
+
 // ---- the operations --------------------------------------------------------------------------
 
 namespace {
-
-// One transaction that takes the write lock at once (so two writers never deadlock on an
-// upgrade); rolled back unless committed.
-// Writers of this process queue on `writers` (waiting on SQLite's busy handler instead would
-// sleep in steps and leave long tails under load); other processes still meet the busy timeout.
-class WriteTx {
- public:
-  template <typename C>
-  WriteTx(C& c, std::mutex& writers) : lock_(writers), db_(c.db) {
-    c.Exec("BEGIN IMMEDIATE");
-  }
-  ~WriteTx() {
-    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  void Commit() {
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-      Refuse(be::kStoreError, std::string("commit: ") + sqlite3_errmsg(db_));
-    open_ = false;
-  }
-
- private:
-  std::unique_lock<std::mutex> lock_;
-  sqlite3* db_;
-  bool open_ = true;
-};
 
 const Json* Field(const Json& body, const char* key) {
   auto it = body.find(key);
@@ -321,20 +311,18 @@ bool IsCredential(std::string_view s) {
 
 class Ops {
  public:
-  Ops(sqlite3* db, std::unordered_map<const char*, sqlite3_stmt*>& cache, const StoreConfig& config,
-      const BackendCall& call, std::mutex& writers)
-      : db_(db), cache_(cache), cfg_(config), call_(call), now_(call.nowTicks), writers_(writers) {}
+  Ops(SqlConnection& c, const StoreConfig& config, const BackendCall& call, std::mutex* writers)
+      : c_(c), cfg_(config), call_(call), now_(call.nowTicks), writers_(writers) {}
 
-  template <typename C>
-  Json Run(C& conn) {
+  Json Run() {
     const Json& b = call_.body;
     if (!b.is_object()) Refuse(be::kInvalidRequest, "the request body must be a JSON object");
     switch (call_.op) {
-      case BackendOp::Login: return Login(conn, b);
+      case BackendOp::Login: return Login(b);
       case BackendOp::GetUserData: return GetUserData(b);
-      case BackendOp::UpdateUserData: return UpdateUserData(conn, b);
+      case BackendOp::UpdateUserData: return UpdateUserData(b);
       case BackendOp::UpdateDisplayName: return UpdateDisplayName(b);
-      case BackendOp::UpdateStatistics: return UpdateStatistics(conn, b);
+      case BackendOp::UpdateStatistics: return UpdateStatistics(b);
       case BackendOp::GetLeaderboard: return GetLeaderboard(b);
       case BackendOp::GetLeaderboardAroundPlayer: return GetLeaderboardAroundPlayer(b);
     }
@@ -342,7 +330,10 @@ class Ops {
   }
 
  private:
-  Stmt Q(const char* sql) { return Stmt(db_, cache_, sql); }
+  // A lone write outside a transaction: SQLite's writers of this process queue for it.
+  std::unique_lock<std::mutex> LoneWrite() {
+    return writers_ ? std::unique_lock<std::mutex>(*writers_) : std::unique_lock<std::mutex>();
+  }
 
   // The player of the request's session; refreshes the session's end now and then.
   std::string Session() {
@@ -351,7 +342,7 @@ class Ops {
     std::string player;
     int64_t expires = 0;
     {
-      Stmt s = Q("SELECT player, expires FROM sessions WHERE ticket_hash = ?1");
+      SqlQuery s(c_, "SELECT player, expires FROM sessions WHERE ticket_hash = ?1");
       s.Bind(1, hash);
       if (!s.Step()) Refuse(be::kInvalidTicket, "the session ticket is not valid");
       player = s.Text(0);
@@ -360,15 +351,16 @@ class Ops {
     if (expires <= now_) Refuse(be::kInvalidTicket, "the session has ended; log in again");
     constexpr int64_t kRefreshTicks = 36'000'000'000LL;  // one hour
     if (expires - now_ < cfg_.limits.sessionTicks - kRefreshTicks) {
-      std::lock_guard<std::mutex> lock(writers_);
-      Stmt u = Q("UPDATE sessions SET expires = ?1 WHERE ticket_hash = ?2");
-      u.Bind(1, now_ + cfg_.limits.sessionTicks).Bind(2, hash).Run();
+      auto lock = LoneWrite();
+      SqlQuery(c_, "UPDATE sessions SET expires = ?1 WHERE ticket_hash = ?2")
+          .Bind(1, now_ + cfg_.limits.sessionTicks)
+          .Bind(2, hash)
+          .Run();
     }
     return player;
   }
 
-  template <typename C>
-  Json Login(C& conn, const Json& b) {
+  Json Login(const Json& b) {
     const std::string credential = RequireString(b, "credential");
     if (!IsCredential(credential)) Refuse(be::kInvalidRequest, "the credential is malformed");
     const Json* create = Field(b, "createAccount");
@@ -381,38 +373,47 @@ class Ops {
       country = code;
     }
     const std::string hash = Sha256Hex(credential);
-    WriteTx tx(conn, writers_);
+    WriteTx tx(c_, writers_);
+    c_.LockKey("credential:" + hash);  // two first logins of one install make one account
     std::string player;
     bool created = false;
     {
-      Stmt s = Q("SELECT id FROM players WHERE credential_hash = ?1");
+      SqlQuery s(c_, "SELECT id FROM players WHERE credential_hash = ?1");
       s.Bind(1, hash);
       if (s.Step()) player = s.Text(0);
     }
     if (player.empty()) {
       if (!createAccount) Refuse(be::kAccountNotFound, "there is no account for this credential");
       player = RandomHex(8, true);
-      Stmt ins = Q(
-          "INSERT INTO players(id, credential_hash, display_name, country, created, last_login) "
-          "VALUES(?1, ?2, '', ?3, ?4, ?4)");
-      ins.Bind(1, player).Bind(2, hash);
-      if (country) ins.Bind(3, *country);
-      else ins.BindNull(3);
-      ins.Bind(4, now_).Run();
+      SqlQuery(c_,
+               "INSERT INTO players(id, credential_hash, display_name, country, created, last_login) "
+               "VALUES(?1, ?2, '', ?3, ?4, ?4)")
+          .Bind(1, player)
+          .Bind(2, hash)
+          .BindOrNull(3, country)
+          .Bind(4, now_)
+          .Run();
       created = true;
     } else {
-      Stmt up = Q("UPDATE players SET last_login = ?1, country = COALESCE(?2, country) WHERE id = ?3");
-      up.Bind(1, now_);
-      if (country) up.Bind(2, *country);
-      else up.BindNull(2);
-      up.Bind(3, player).Run();
+      SqlQuery(c_, "UPDATE players SET last_login = ?1, country = COALESCE(?2, country) WHERE id = ?3")
+          .Bind(1, now_)
+          .BindOrNull(2, country)
+          .Bind(3, player)
+          .Run();
     }
-    Q("DELETE FROM sessions WHERE expires <= ?1").Bind(1, now_).Run();
+    SqlQuery(c_, "DELETE FROM sessions WHERE expires <= ?1").Bind(1, now_).Run();
     const std::string ticket = RandomHex(32);
-    Q("INSERT INTO sessions(ticket_hash, player, expires) VALUES(?1, ?2, ?3)")
+    SqlQuery(c_, "INSERT INTO sessions(ticket_hash, player, expires) VALUES(?1, ?2, ?3)")
         .Bind(1, Sha256Hex(ticket))
         .Bind(2, player)
         .Bind(3, now_ + cfg_.limits.sessionTicks)
+        .Run();
+    // The newest sessions of the player stay; a login past the bound ends the oldest.
+    SqlQuery(c_,
+             "DELETE FROM sessions WHERE player = ?1 AND ticket_hash NOT IN (SELECT ticket_hash FROM sessions "
+             "WHERE player = ?1 ORDER BY expires DESC, ticket_hash LIMIT ?2)")
+        .Bind(1, player)
+        .Bind(2, int64_t{std::max(1, cfg_.limits.maxSessionsPerPlayer)})
         .Run();
     tx.Commit();
     return {{"playerId", player}, {"ticket", ticket}, {"newlyCreated", created}};
@@ -425,7 +426,7 @@ class Ops {
       if (id->get<std::string>() != player) Refuse(be::kNotAllowed, "only the player's own data can be read");
     }
     Json data = Json::object();
-    Stmt s = Q("SELECT key, value FROM user_data WHERE player = ?1 ORDER BY key");
+    SqlQuery s(c_, "SELECT key, value FROM user_data WHERE player = ?1 ORDER BY key");
     s.Bind(1, player);
     while (s.Step()) data[s.Text(0)] = s.Text(1);
     return {{"data", std::move(data)}};
@@ -437,8 +438,7 @@ class Ops {
                                   " bytes of text without control characters");
   }
 
-  template <typename C>
-  Json UpdateUserData(C& conn, const Json& b) {
+  Json UpdateUserData(const Json& b) {
     const std::string player = Session();
     const Json* data = Field(b, "data");
     const Json* removals = Field(b, "keysToRemove");
@@ -461,14 +461,16 @@ class Ops {
         if (!k.is_string()) Refuse(be::kInvalidRequest, "\"keysToRemove\" must list strings");
         CheckKey(k.get<std::string>());
       }
-    WriteTx tx(conn, writers_);
+    WriteTx tx(c_, writers_);
+    c_.LockKey("player:" + player);
     if (data) {
       for (auto it = data->begin(); it != data->end(); ++it) {
         if (it->is_null()) {
-          Q("DELETE FROM user_data WHERE player = ?1 AND key = ?2").Bind(1, player).Bind(2, it.key()).Run();
+          SqlQuery(c_, "DELETE FROM user_data WHERE player = ?1 AND key = ?2").Bind(1, player).Bind(2, it.key()).Run();
         } else {
-          Q("INSERT INTO user_data(player, key, value, updated) VALUES(?1, ?2, ?3, ?4) "
-            "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value, updated = excluded.updated")
+          SqlQuery(c_,
+                   "INSERT INTO user_data(player, key, value, updated) VALUES(?1, ?2, ?3, ?4) "
+                   "ON CONFLICT(player, key) DO UPDATE SET value = excluded.value, updated = excluded.updated")
               .Bind(1, player)
               .Bind(2, it.key())
               .Bind(3, it->get_ref<const std::string&>())
@@ -479,9 +481,12 @@ class Ops {
     }
     if (removals)
       for (const Json& k : *removals)
-        Q("DELETE FROM user_data WHERE player = ?1 AND key = ?2").Bind(1, player).Bind(2, k.get<std::string>()).Run();
+        SqlQuery(c_, "DELETE FROM user_data WHERE player = ?1 AND key = ?2")
+            .Bind(1, player)
+            .Bind(2, k.get<std::string>())
+            .Run();
     {
-      Stmt n = Q("SELECT COUNT(*) FROM user_data WHERE player = ?1");
+      SqlQuery n(c_, "SELECT COUNT(*) FROM user_data WHERE player = ?1");
       n.Bind(1, player);
       if (n.Step() && static_cast<size_t>(n.Int(0)) > cfg_.limits.maxKeysPerPlayer)
         Refuse(be::kTooManyKeys, "a player keeps at most " + std::to_string(cfg_.limits.maxKeysPerPlayer) + " keys");
@@ -496,8 +501,8 @@ class Ops {
     if (name.empty() || name.size() > cfg_.limits.maxDisplayNameBytes || !IsCleanText(name))
       Refuse(be::kInvalidDisplayName, "a display name must be 1 to " + std::to_string(cfg_.limits.maxDisplayNameBytes) +
                                           " bytes of text without control characters");
-    std::lock_guard<std::mutex> lock(writers_);
-    Q("UPDATE players SET display_name = ?1 WHERE id = ?2").Bind(1, name).Bind(2, player).Run();
+    auto lock = LoneWrite();
+    SqlQuery(c_, "UPDATE players SET display_name = ?1 WHERE id = ?2").Bind(1, name).Bind(2, player).Run();
     return {{"displayName", name}};
   }
 
@@ -513,12 +518,81 @@ class Ops {
     return *r;
   }
 
-  template <typename C>
-  Json UpdateStatistics(C& conn, const Json& b) {
+  // ---- board counts ----
+
+  // One player more (`delta` 1) or fewer (-1) with `value` on the board (`name`, `period`).
+  void Count(const std::string& name, int64_t period, int64_t value, int64_t delta) {
+    for (int level = 0; level < 3; ++level)
+      SqlQuery(c_,
+               "INSERT INTO board_counts(name, period, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
+               "ON CONFLICT(name, period, level, bucket) DO UPDATE SET n = board_counts.n + excluded.n")
+          .Bind(1, name)
+          .Bind(2, period)
+          .Bind(3, int64_t{level})
+          .Bind(4, value >> kLevelShift[level])
+          .Bind(5, delta)
+          .Run();
+  }
+
+  // The sum of the counts of `level` with buckets in [lo, hi].
+  int64_t CountIn(const std::string& name, int64_t period, int level, int64_t lo, int64_t hi) {
+    if (lo > hi) return 0;
+    SqlQuery q(c_,
+               "SELECT SUM(n) FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 AND bucket >= ?4 "
+               "AND bucket <= ?5");
+    q.Bind(1, name).Bind(2, period).Bind(3, int64_t{level}).Bind(4, lo).Bind(5, hi);
+    return q.Step() ? q.Int(0) : 0;
+  }
+
+  // How many players of the board have a value above `value`: whole buckets of level 2 above
+  // its bucket, then level 1 inside that bucket, then exact values inside its level-1 bucket.
+  int64_t CountAbove(const std::string& name, int64_t period, int64_t value) {
+    const int64_t b2 = value >> kLevelShift[2], b1 = value >> kLevelShift[1];
+    return CountIn(name, period, 2, b2 + 1, INT64_MAX) +
+           CountIn(name, period, 1, b1 + 1, ((b2 + 1) << (kLevelShift[2] - kLevelShift[1])) - 1) +
+           CountIn(name, period, 0, value + 1, ((b1 + 1) << kLevelShift[1]) - 1);
+  }
+
+  int64_t BoardSize(const std::string& name, int64_t period) { return CountIn(name, period, 2, 0, INT64_MAX); }
+
+  // The value of the entry at `position` (0-based, below the board's size) and how many
+  // entries have a greater value: walks the buckets from the top, level by level.
+  std::pair<int64_t, int64_t> ValueAt(const std::string& name, int64_t period, int64_t position) {
+    int64_t before = 0, lo = 0, hi = INT64_MAX;
+    int64_t bucket = 0;
+    for (int level = 2; level >= 0; --level) {
+      bool found = false;
+      SqlQuery q(c_,
+                 "SELECT bucket, n FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 AND bucket >= ?4 "
+                 "AND bucket <= ?5 AND n > 0 ORDER BY bucket DESC");
+      q.Bind(1, name).Bind(2, period).Bind(3, int64_t{level}).Bind(4, lo).Bind(5, hi);
+      while (q.Step()) {
+        const int64_t n = q.Int(1);
+        if (before + n > position) {
+          bucket = q.Int(0);
+          found = true;
+          break;
+        }
+        before += n;
+      }
+      if (!found) return {-1, before};  // counts and rows disagree: nothing there
+      if (level > 0) {
+        const int shift = kLevelShift[level] - kLevelShift[level - 1];
+        lo = bucket << shift;
+        hi = ((bucket + 1) << shift) - 1;
+      }
+    }
+    return {bucket, before};
+  }
+
+  // ---- statistics ----
+
+  Json UpdateStatistics(const Json& b) {
     const std::string player = Session();
     const Json* list = Field(b, "statistics");
     if (!list || !list->is_array() || list->empty() || list->size() > 4 * cfg_.statistics.size())
       Refuse(be::kInvalidRequest, "\"statistics\" must be a non-empty list of {name, value}");
+    const int64_t sequence = IntOr(b, "sequence", 0, 1, INT64_MAX);
     struct Update {
       const StatisticRule* rule;
       int64_t value;
@@ -535,37 +609,54 @@ class Ops {
         Refuse(be::kInvalidStatisticValue, "the value of \"" + name + "\" must be an integer from 0 to 2147483647");
       updates.push_back({rule, v->get<int64_t>()});
     }
-    WriteTx tx(conn, writers_);
+    WriteTx tx(c_, writers_);
+    c_.LockKey("player:" + player);
+    if (sequence > 0) {
+      SqlQuery q(c_, "SELECT stats_seq FROM players WHERE id = ?1");
+      q.Bind(1, player);
+      // The batch applied last, sent again because its answer was lost: applied already.
+      if (q.Step() && q.Int(0) == sequence) return {{"repeated", true}};
+    }
     for (const Update& u : updates) {
       const int64_t period = StatPeriod(u.rule->reset, now_);
-      std::optional<int64_t> old;
+      std::optional<int64_t> oldPeriod, oldValue;
       {
-        Stmt s = Q("SELECT period, value FROM stats WHERE player = ?1 AND name = ?2");
+        SqlQuery s(c_, "SELECT period, value FROM stats WHERE player = ?1 AND name = ?2");
         s.Bind(1, player).Bind(2, u.rule->name);
-        if (s.Step() && s.Int(0) == period) old = s.Int(1);
+        if (s.Step()) {
+          oldPeriod = s.Int(0);
+          oldValue = s.Int(1);
+        }
       }
       int64_t value = u.value;
-      if (old) {
+      if (oldPeriod && *oldPeriod == period) {
         switch (u.rule->aggregation) {
-          case StatAggregation::Sum: value = std::min<int64_t>(*old + u.value, INT32_MAX); break;
-          case StatAggregation::Max: value = std::max(*old, u.value); break;
+          case StatAggregation::Sum: value = std::min<int64_t>(*oldValue + u.value, INT32_MAX); break;
+          case StatAggregation::Max: value = std::max(*oldValue, u.value); break;
           case StatAggregation::Last: break;
         }
-        if (value == *old) continue;  // unchanged: keeps its place among equal values
+        if (value == *oldValue) continue;  // unchanged: keeps its place among equal values
       }
-      Q("INSERT INTO stats(player, name, period, value, updated) VALUES(?1, ?2, ?3, ?4, ?5) "
-        "ON CONFLICT(player, name) DO UPDATE SET period = excluded.period, value = excluded.value, "
-        "updated = excluded.updated")
+      if (oldPeriod) Count(u.rule->name, *oldPeriod, *oldValue, -1);
+      SqlQuery(c_,
+               "INSERT INTO stats(player, name, period, value, updated) VALUES(?1, ?2, ?3, ?4, ?5) "
+               "ON CONFLICT(player, name) DO UPDATE SET period = excluded.period, value = excluded.value, "
+               "updated = excluded.updated")
           .Bind(1, player)
           .Bind(2, u.rule->name)
           .Bind(3, period)
           .Bind(4, value)
           .Bind(5, now_)
           .Run();
+      Count(u.rule->name, period, value, 1);
     }
+    if (sequence > 0)
+      SqlQuery(c_, "UPDATE players SET stats_seq = ?1 WHERE id = ?2").Bind(1, sequence).Bind(2, player).Run();
     tx.Commit();
     return Json::object();
   }
+
+  // ---- leaderboards ----
 
   PlayerProfile Profile(const std::string& player, const std::string& name, const std::string& country,
                         std::optional<int64_t> lastLogin) {
@@ -575,7 +666,7 @@ class Ops {
     p.lastLogin = lastLogin;
     if (IsCountryCode(country)) p.locations.push_back({country});
     std::vector<std::pair<size_t, StatisticValue>> found;
-    Stmt s = Q("SELECT name, period, value FROM stats WHERE player = ?1");
+    SqlQuery s(c_, "SELECT name, period, value FROM stats WHERE player = ?1");
     s.Bind(1, player);
     while (s.Step()) {
       const std::string stat = s.Text(0);
@@ -589,13 +680,18 @@ class Ops {
     return p;
   }
 
-  static constexpr const char* kBoardPage =
-      "SELECT s.player, s.value, p.display_name, p.country, p.last_login FROM stats s "
-      "JOIN players p ON p.id = s.player WHERE s.name = ?1 AND s.period = ?2 "
-      "ORDER BY s.value DESC, s.updated ASC, s.player ASC LIMIT ?3 OFFSET ?4";
-
+  // Entries `start` to `start + count - 1` of the board. The rows are read from the value at
+  // `start` on, skipping only the players tied on that value who come before it.
   void AppendPage(Json& entries, const StatisticRule& rule, int64_t start, int64_t count) {
     if (count <= 0) return;
+    const int64_t period = StatPeriod(rule.reset, now_);
+    int64_t top = INT64_MAX, skip = 0;
+    if (start > 0) {
+      auto [value, before] = ValueAt(rule.name, period, start);
+      if (value < 0) return;
+      top = value;
+      skip = start - before;
+    }
     struct Row {
       std::string player, name, country;
       int64_t value;
@@ -603,8 +699,11 @@ class Ops {
     };
     std::vector<Row> rows;
     {
-      Stmt s = Q(kBoardPage);
-      s.Bind(1, rule.name).Bind(2, StatPeriod(rule.reset, now_)).Bind(3, count).Bind(4, start);
+      SqlQuery s(c_,
+                 "SELECT s.player, s.value, p.display_name, p.country, p.last_login FROM stats s "
+                 "JOIN players p ON p.id = s.player WHERE s.name = ?1 AND s.period = ?2 AND s.value <= ?3 "
+                 "ORDER BY s.value DESC, s.updated ASC, s.player ASC LIMIT ?4 OFFSET ?5");
+      s.Bind(1, rule.name).Bind(2, period).Bind(3, top).Bind(4, count).Bind(5, skip);
       while (s.Step())
         rows.push_back({s.Text(0), s.Text(2), s.Text(3), s.Int(1), s.IsNull(4) ? std::nullopt : std::optional(s.Int(4))});
     }
@@ -628,7 +727,8 @@ class Ops {
     const int max = MaxResults(b);
     const int64_t start = IntOr(b, "startPosition", 0, 0, INT32_MAX);
     Json entries = Json::array();
-    AppendPage(entries, rule, start, max);
+    // A start past the board's end answers an empty page without reading rows.
+    if (start == 0 || start < BoardSize(rule.name, StatPeriod(rule.reset, now_))) AppendPage(entries, rule, start, max);
     return {{"entries", std::move(entries)}};
   }
 
@@ -637,23 +737,18 @@ class Ops {
     const StatisticRule& rule = RequireRule(b);
     const int max = MaxResults(b);
     const int64_t period = StatPeriod(rule.reset, now_);
-    int64_t total = 0;
-    {
-      Stmt s = Q("SELECT COUNT(*) FROM stats WHERE name = ?1 AND period = ?2");
-      s.Bind(1, rule.name).Bind(2, period);
-      if (s.Step()) total = s.Int(0);
-    }
+    const int64_t total = BoardSize(rule.name, period);
     std::optional<int64_t> rank;
     {
-      Stmt own = Q("SELECT value, updated FROM stats WHERE player = ?1 AND name = ?2 AND period = ?3");
+      SqlQuery own(c_, "SELECT value, updated FROM stats WHERE player = ?1 AND name = ?2 AND period = ?3");
       own.Bind(1, player).Bind(2, rule.name).Bind(3, period);
       if (own.Step()) {
         const int64_t value = own.Int(0), updated = own.Int(1);
-        Stmt r = Q(
-            "SELECT COUNT(*) FROM stats WHERE name = ?1 AND period = ?2 AND (value > ?3 OR (value = ?3 AND "
-            "(updated < ?4 OR (updated = ?4 AND player < ?5))))");
+        SqlQuery r(c_,
+                   "SELECT COUNT(*) FROM stats WHERE name = ?1 AND period = ?2 AND value = ?3 AND "
+                   "(updated < ?4 OR (updated = ?4 AND player < ?5))");
         r.Bind(1, rule.name).Bind(2, period).Bind(3, value).Bind(4, updated).Bind(5, player);
-        if (r.Step()) rank = r.Int(0);
+        rank = CountAbove(rule.name, period, value) + (r.Step() ? r.Int(0) : 0);
       }
     }
     // A player without a value stands after everyone who has one, with 0.
@@ -665,7 +760,7 @@ class Ops {
     if (!rank && static_cast<int64_t>(entries.size()) < max) {
       std::string name, country;
       std::optional<int64_t> last;
-      Stmt p = Q("SELECT display_name, country, last_login FROM players WHERE id = ?1");
+      SqlQuery p(c_, "SELECT display_name, country, last_login FROM players WHERE id = ?1");
       p.Bind(1, player);
       if (p.Step()) {
         name = p.Text(0);
@@ -681,35 +776,20 @@ class Ops {
     return {{"entries", std::move(entries)}};
   }
 
-  sqlite3* db_;
-  std::unordered_map<const char*, sqlite3_stmt*>& cache_;
+  SqlConnection& c_;
   const StoreConfig& cfg_;
   const BackendCall& call_;
   int64_t now_;
-  std::mutex& writers_;
+  std::mutex* writers_;
 };
 
 }  // namespace
 
-bool BackendStore::Ping(std::string* error) {
-  try {
-    Lease lease(*this);
-    (*lease).Exec("SELECT 1");
-    return true;
-  } catch (const Refused& r) {
-    if (error) *error = r.message;
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-  }
-  return false;
-}
-
 BackendReply BackendStore::Handle(const BackendCall& call) {
   try {
     Lease lease(*this);
-    Connection& c = *lease;
-    Ops ops(c.db, c.statements, config_, call, writeMu_);
-    return BackendReply::Success(ops.Run(c));
+    Ops ops(*lease, config_, call, postgres_ ? nullptr : &writeMu_);
+    return BackendReply::Success(ops.Run());
   } catch (const Refused& r) {
     return BackendReply::Failure(r.code, r.message);
   } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "harness/BackendTestSupport.h"
 
+#include "platform/backend/SqlDriver.h"
+
 #include "platform/backend/Backend.h"
 #include "platform/device/Device.h"
 #include "services/AuthManager.h"
@@ -10,7 +12,8 @@ namespace kvtest {
 LoopbackServer::LoopbackServer(Kelvane::ServerOptions options) {
   options.host = "127.0.0.1";
   options.port = 0;
-  options.storePath = dir_.File("server.sqlite");
+  // A PostgreSQL store stays as given (tests that run several servers on one database).
+  if (!eng::IsPostgresAddress(options.storePath)) options.storePath = dir_.File("server.sqlite");
   if (options.threads <= 0 || options.threads > 8) options.threads = 4;
   // The store's own behaviour through HTTP: the abuse limits only where a test asks for them.
   if (!options.limits) options.limits = Kelvane::ServerLimits::None();

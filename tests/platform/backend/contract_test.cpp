@@ -1,5 +1,5 @@
-// What both back ends promise the game: the same operations, answers and refusals, run once
-// against the embedded store and once against the server on a loopback port.
+// What both back ends promise the game: the same operations, answers and refusals, run against
+// the embedded store, the server on a loopback port, and the store on PostgreSQL.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "harness/BackendTestSupport.h"
+#include "harness/PostgresTestSupport.h"
 #include "platform/backend/Transports.h"
 #include "platform/engine/Time.h"
 
@@ -20,7 +21,7 @@ const std::string kCredA(64, 'a');
 const std::string kCredB(64, 'b');
 const std::string kCredC(64, 'c');
 
-enum class Kind { Embedded, Http };
+enum class Kind { Embedded, Http, Postgres };
 
 class BackendContract : public ::testing::TestWithParam<Kind> {
  protected:
@@ -31,10 +32,15 @@ class BackendContract : public ::testing::TestWithParam<Kind> {
       o.clock = [this] { return now_.load(); };
       server_ = std::make_unique<kvtest::LoopbackServer>(o);
     }
+    if (GetParam() == Kind::Postgres) {
+      pg_ = std::make_unique<kvtest::PostgresDatabase>();
+      KV_NEED_POSTGRES(*pg_);
+    }
   }
 
   std::unique_ptr<BackendTransport> MakeTransport() {
     if (GetParam() == Kind::Http) return std::make_unique<HttpTransport>(server_->url(), 5000);
+    if (GetParam() == Kind::Postgres) return std::make_unique<EmbeddedTransport>(pg_->conninfo());
     return std::make_unique<EmbeddedTransport>(dir_.File("backend.sqlite"));
   }
 
@@ -102,6 +108,7 @@ class BackendContract : public ::testing::TestWithParam<Kind> {
     return out;
   }
 
+  std::unique_ptr<kvtest::PostgresDatabase> pg_;  // outlives the clients' stores
   kvtest::TempDir dir_;
   std::atomic<int64_t> now_{0};
   std::unique_ptr<kvtest::LoopbackServer> server_;
@@ -347,7 +354,14 @@ TEST_P(BackendContract, InjectedFaultsAnswerOnceEach) {
   EXPECT_EQ(c->RequestsOf(BackendOp::UpdateUserData).size(), 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBackEnds, BackendContract, ::testing::Values(Kind::Embedded, Kind::Http),
-                         [](const auto& info) { return info.param == Kind::Embedded ? "Embedded" : "Http"; });
+INSTANTIATE_TEST_SUITE_P(BothBackEnds, BackendContract, ::testing::Values(Kind::Embedded, Kind::Http, Kind::Postgres),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Kind::Embedded: return "Embedded";
+                             case Kind::Http: return "Http";
+                             case Kind::Postgres: return "Postgres";
+                           }
+                           return "";
+                         });
 
 }  // namespace

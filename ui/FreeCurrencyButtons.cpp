@@ -101,7 +101,22 @@ void FreeMoneyButton::updateTimer() {
 }
 
 void FreeMoneyButton::OnEnable() {
+  if (!subscribed_) {
+    subscribed_ = true;
+    Core::Player.OnChanged.Add(this, &FreeMoneyButton::onPlayerChanged);
+  }
   if (Core::Player.Initialized && Core::GameData) updateState();
+}
+
+void FreeMoneyButton::onPlayerChanged(PlayerDataField) {
+  // A pickup by the other button of the same record ends this one's free state at once.
+  if (isActiveAndEnabled() && Core::Player.Initialized && Core::GameData) updateState();
+}
+
+bool FreeMoneyButton::freeNow() {
+  if (!Core::Player.Initialized || !Core::GameData) return false;
+  updateState();
+  return isActive();
 }
 
 void FreeMoneyButton::Update() {
@@ -145,10 +160,12 @@ void FreeHardButton::RecordPickup() {
 }
 
 void FreeHardButton::OnClick() {
-  if (!isActive() || !Core::GameData) return;
+  if (!freeNow()) return;
   eng::Ref<FreeHardButton> self = this;
   UIAdsLoading::ShowAds(AdsPlacement::rewarded, Ek_ENENT::GoldCOINS, [self] {
     if (!Core::GameData) return;
+    // The limits hold at the answer too (another way may have taken the pickup meanwhile).
+    if (self && !self->freeNow()) return;
     // The pickup is stored first so that the payment's notification saves both.
     RecordPickup();
     Core::GameData->CaseSettings.advHardReward.Take(true, "free_hard");
@@ -182,7 +199,8 @@ void FreeSoftButton::RecordPickup() {
 
 void FreeSoftButton::OnClick() {
   if (ButtonType != 1 && ButtonType != 2) return;
-  if (!isActive()) return;
+  // Both types share one pickup record: the state is worked out again from it now.
+  if (!freeNow()) return;
   if (!NudSDKManager::Instance) {
     eng::Log::Warning("FreeSoftButton: there is no publisher bridge");
     return;
@@ -193,6 +211,7 @@ void FreeSoftButton::OnClick() {
   MoneyType type = paidType();
   int64_t amount = paidAmount();
   NudSDKManager::Instance->ShowReward(position, [self, type, amount] {
+    if (self && !self->freeNow()) return;
     RecordPickup();
     Core::Player.AddMoney(type, amount);
     if (self && Core::GameData) self->updateState();

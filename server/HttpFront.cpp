@@ -216,7 +216,7 @@ class Session : public HttpFront::Impl::Closable, public std::enable_shared_from
       front_->Log(UtcStamp() + " " + address_ + " - timeout: the request did not arrive in time; connection closed");
       return Close();
     }
-    if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::operation_aborted ||
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof || ec == asio::error::operation_aborted ||
         ec == asio::error::connection_reset || ec == ssl::error::stream_truncated)
       return Close();
     // Anything else is a request that is not HTTP/1.1.

@@ -56,7 +56,9 @@ std::string Usage() {
          "  --backend-ca FILE         PEM file of the authorities trusted for the game's server\n"
          "  --no-auto-answers         a headless run leaves the start panels to the script\n"
          "  --autopilot on|off        the autopilot plays the local player (default: on headless\n"
-         "                            without --script, off in a window)\n";
+         "                            without --script, off in a window)\n"
+         "  --print-record            print the player record of the data folder (deciphered JSON)\n"
+         "                            and exit\n";
 }
 
 bool AutopilotOn(const Options& o) { return o.autopilot.value_or(o.headless && o.script.empty()); }
@@ -81,6 +83,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--no-auto-answers") o.autoAnswers = false;
+    else if (a == "--print-record") o.printRecord = true;
     else if (a == "--seconds") {
       double d;
       if (!need(i, v) || !toDouble(v, d) || d < 0 || d > kMaxSeconds) return bad("--seconds");

@@ -36,6 +36,7 @@ struct Options {
   // The autopilot plays the local player: unset means on for a headless run without an input
   // script, off otherwise.
   std::optional<bool> autopilot;
+  bool printRecord = false;  // print the data folder's player record, deciphered, and exit
   bool help = false;
 };
 

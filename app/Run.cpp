@@ -1,5 +1,7 @@
 // One run of the game (see Run.h).
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "match/Autopilot.h"
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/backend/Backend.h"
+#include "platform/device/AtomicFile.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -23,6 +26,7 @@
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTestTools.h"
+#include "profile/PlayerData.h"
 #include "profile/StringCipher.h"
 #include "scenes/Scenes.h"
 
@@ -41,6 +45,25 @@ void rememberWindowSize(const eng::SdlRenderer* window) {
   eng::PlayerPrefs::SetInt(kWindowHeightKey, h);
 }
 }  // namespace
+
+int64_t HeadlessFrames(double seconds, float dt) {
+  const double n = seconds / static_cast<double>(dt);
+  const double nearest = std::round(n);
+  return static_cast<int64_t>(std::abs(n - nearest) <= 1e-6 * std::max(1.0, n) ? nearest : std::ceil(n));
+}
+
+int PrintRecord(const Options& opt) {
+  if (!opt.dataDir.empty()) eng::Device::SetDataDir(opt.dataDir);
+  const std::optional<std::string> text = eng::ReadFile(Kelvane::PlayerData::SaveFilePath());
+  Kelvane::PlayerData record;
+  std::string error = "no save file";
+  if (!text || !Kelvane::PlayerData::ParseSaveText(*text, record, &error)) {
+    std::fprintf(stderr, "game: no readable player record: %s\n", eng::PrintableForLog(error).c_str());
+    return 2;
+  }
+  std::printf("%s\n", eng::Json(record).dump(1).c_str());
+  return 0;
+}
 
 int RunGame(Options opt, const RunHooks& hooks) {
   std::string error;
@@ -94,6 +117,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
   // Unattended runs play their matches with the autopilot; a window is played by hand.
   const bool autopilot = AutopilotOn(opt);
   Kelvane::Autopilot::SetEnabled(autopilot);
+  Kelvane::ResetAutoAnswers();
   if (autopilot) eng::Log::Info("game: the autopilot plays the local player");
   if (window) {
     eng::UiSystem::SetRenderer(window.get());
@@ -128,9 +152,14 @@ int RunGame(Options opt, const RunHooks& hooks) {
   eng::SceneManager::LoadScene(first);
   if (opt.timeCheck) PelkTimeUtils::RunDeveloperCheck();
 
-  // Bounded by --seconds/--frames; a headless run without either stops after 30 s.
+  // Bounded by --seconds/--frames; a headless run without either stops after 30 s. A headless
+  // run counts its seconds in whole frames.
   double limitSeconds = opt.seconds.value_or((opt.frames || window) ? 1e18 : 30.0);
   int64_t limitFrames = opt.frames.value_or(INT64_MAX);
+  if (!window && limitSeconds < 1e18) {
+    limitFrames = std::min(limitFrames, HeadlessFrames(limitSeconds, opt.dt));
+    limitSeconds = 1e18;
+  }
   double t = 0;
   int64_t frames = 0;
   auto last = std::chrono::steady_clock::now();
@@ -147,7 +176,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
     if (haveScript) script.Advance(t);
     // A script that does not answer the start panels still gets the headless answers.
     if (!window && opt.autoAnswers) Kelvane::AutoAnswerStartPanels();
-    if (autopilot) Kelvane::AutoAnswerMatchPopups();
+    if (autopilot && !Kelvane::AutoAnswerMatchPopups()) Kelvane::AutoAnswerLobby();
     if (!engine.Step(dt)) {
       std::fprintf(stderr, "game: stopped: %s\n", eng::PrintableForLog(engine.fatalMessage()).c_str());
       rc = 3;

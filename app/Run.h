@@ -19,5 +19,13 @@ struct RunHooks {
 };
 
 int RunGame(Options options, const RunHooks& hooks = {});
+// Writes the player record of the data folder to stdout as deciphered JSON: 0, or 2 when there
+// is no readable record.
+int PrintRecord(const Options& options);
+
+// The frames a headless run of `seconds` at a frame time of `dt` steps: whole frames, so that
+// 240 s at 0.02 s is 12,000 frames although 0.02 is not exact as a float (a count within a
+// millionth of a whole number is that number; otherwise the last partial frame is run).
+int64_t HeadlessFrames(double seconds, float dt);
 
 }  // namespace app

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
     std::printf("%s", app::Usage().c_str());
     return 0;
   }
+  if (opt->printRecord) return app::PrintRecord(*opt);
   return app::RunGame(*opt);
 }

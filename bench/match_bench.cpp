@@ -17,6 +17,13 @@
 // back to its pool is thrown again at once from a fighter.
 // The fighters' health is topped up every frame, so that no death ends the match while it is
 // measured (the brains still fight, throw and hit).
+//
+// The match starts on the same lobby frame with the same random state every run, so every run
+// plays the same match (the "where" counter, a sum of the fighters' places at the end, shows it).
+//
+// Also measured: a plain match of 1, 5, 6, 14 and 32 fighters (the player and bots, no gem grid
+// or extra projectiles), with the cost per fighter; and the frames that start a match, from the
+// tap on Play to the first second of play (each frame's CPU time and allocations).
 #define KV_COUNTING_ALLOCATOR_IMPL
 #include "bench/CountingAllocator.h"
 #include "bench/BootedGame.h"
@@ -27,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +46,8 @@
 #include "match/Autopilot.h"
 #include "match/BotsManager.h"
 #include "core/PoolController.h"
+#include "core/Utils.h"
+#include "platform/engine/Time.h"
 #include "match/CharSkin.h"
 #include "match/CharWeapon.h"
 #include "match/Character.h"
@@ -53,6 +63,10 @@ namespace {
 using namespace Kelvane;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kArenaId = 105;  // its first scene is Arena_E, the largest floor
+// The lobby frame on which the match starts (start-up reaches the lobby well before) and the
+// random seed it starts with.
+constexpr int64_t kStartFrame = 3600;
+constexpr uint32_t kSeed = 12345;
 
 // The projectiles of one weapon look: its pool and the fighters who hold that weapon.
 struct ProjectilePool {
@@ -69,8 +83,46 @@ struct FullMatch {
   size_t throwCount = 0;
   std::string error;
 
-  FullMatch() { eng::Input::SetScreenSize(540, 960); }
-  ~FullMatch() { Autopilot::SetEnabled(false); }
+  // 0: the full arena (its bots' count, the gem grid, the pools' projectiles); else a plain
+  // match of this many fighters.
+  int fighters = 0;
+  int savedBotsNumber = -1;
+
+  explicit FullMatch(int fighterCount = 0) : fighters(fighterCount) { eng::Input::SetScreenSize(540, 960); }
+  ~FullMatch() {
+    Autopilot::SetEnabled(false);
+    if (savedBotsNumber >= 0 && Core::GameSettings) Core::GameSettings->Bots.BotsNumber = savedBotsNumber;
+  }
+
+  // Boots to the lobby and waits there until the start frame; then the match may start.
+  bool ToLobby() {
+    // Start-up also waits on a reader thread: up to ten minutes of game time.
+    if (!runUntil([this] { return game.InLobby(); }, 600)) return fail("no lobby");
+    // The same match every run, however long start-up took: the match starts on the same frame
+    // (the same game time) with the same random state.
+    while (eng::Time::frameCount() < kStartFrame)
+      if (!engine->Step(kDt)) return fail("the engine stopped in the lobby");
+    eng::Random::InitState(kSeed);
+    Utils::rng().Seed(kSeed);
+    return true;
+  }
+
+  // Asks for the match (arena 105, the autopilot playing).
+  bool AskForMatch() {
+    const ArenaData* arena = Core::GameData->Worlds.GetArena(Core::Player.NewBalance().l, kArenaId);
+    if (!arena) return fail("no arena 105");
+    GameCore::TargetGameMode = GameMode::Arena;
+    GameCore::CurrentArenaData = *arena;
+    if (fighters > 0 && Core::GameSettings) {
+      savedBotsNumber = Core::GameSettings->Bots.BotsNumber;
+      Core::GameSettings->Bots.BotsNumber = fighters - 1;
+    }
+    Autopilot::SetEnabled(true);
+    Core::StartGame(false);
+    return true;
+  }
+
+  static bool Playing() { return GameCore::IsHere() && GameCore::States && GameCore::States->state == GameState::Game; }
 
   template <typename F>
   bool runUntil(F done, double seconds) {
@@ -82,28 +134,21 @@ struct FullMatch {
   }
 
   bool Start() {
-    // Start-up also waits on a reader thread: up to ten minutes of game time.
-    if (!runUntil([this] { return game.InLobby(); }, 600)) return fail("no lobby");
-    const ArenaData* arena = Core::GameData->Worlds.GetArena(Core::Player.NewBalance().l, kArenaId);
-    if (!arena) return fail("no arena 105");
-    GameCore::TargetGameMode = GameMode::Arena;
-    GameCore::CurrentArenaData = *arena;
-    Autopilot::SetEnabled(true);
-    Core::StartGame(false);
-    if (!runUntil([] { return GameCore::IsHere() && GameCore::States && GameCore::States->state == GameState::Game; }, 10))
-      return fail("the match did not start");
-    // As many bots as a match in an arena scene has at once.
+    if (!ToLobby() || !AskForMatch()) return false;
+    if (!runUntil(&Playing, 10)) return fail("the match did not start");
+    // As many bots as a match in an arena scene has at once (or the fighters asked for).
     const BotsSettings& counts = Core::GameSettings->Bots;
     int most = counts.BotsNumberBattleRoyale;
     for (const LeagueData& league : Core::GameData->Worlds.leagues)
       for (const WorldData& w : league.worlds)
         for (const ArenaData& a : w.arenas) most = std::max(most, a.targetBotsNumber - 1);
+    if (fighters > 0) most = fighters - 1;
     while (GameCore::Bots->BotsNumber() < most) GameCore::Bots->SpawnBot();
     bots = GameCore::Bots->BotsNumber();
-    placeGems();
+    if (fighters == 0) placeGems();
     if (!runUntil([] { return GameCore::Bots->SpawnedBotsNumber() == GameCore::Bots->BotsNumber(); }, 2))
       return fail("the bots did not spawn");
-    launchProjectiles();
+    if (fighters == 0) launchProjectiles();
     // Warm up: the brains have paths, the pools and caches are filled.
     for (int i = 0; i < 600; ++i) Frame();
     return error.empty();
@@ -178,6 +223,17 @@ struct FullMatch {
       if (c && c->perksProgress && !c->isDead()) c->perksProgress->health = c->perksProgress->maxHealth = kHealth;
   }
 
+  // A sum of the fighters' places, to compare runs.
+  static double Where() {
+    double sum = 0;
+    for (const eng::Ref<Character>& c : GameCore::PlayersInRoom)
+      if (c) {
+        const eng::Vector3 p = c->transform()->position();
+        sum += static_cast<double>(p.x) * 3 + static_cast<double>(p.z);
+      }
+    return sum;
+  }
+
   bool Frame() {
     keepEveryoneAlive();
     topUpProjectiles();
@@ -208,6 +264,8 @@ __attribute__((noinline)) void RunMatchFrames(benchmark::State& st, FullMatch& m
   st.counters["bots"] = m.bots;
   st.counters["gems"] = m.gems;
   st.counters["projectiles"] = m.inFlight;
+  // Where the fighters ended: the same figure on every run of the same build.
+  st.counters["where"] = m.Where();
 }
 
 void BM_FullArenaMatchFrame(benchmark::State& st) {
@@ -232,6 +290,68 @@ void BM_FullArenaMatchFrame(benchmark::State& st) {
   eng::UiSystem::SetRenderer(nullptr);
 }
 BENCHMARK(BM_FullArenaMatchFrame)->Arg(0)->Arg(1)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+
+// A plain match of N fighters (the player and N - 1 bots) in the same arena, headless.
+void BM_MatchFighters(benchmark::State& st) {
+  FullMatch m(static_cast<int>(st.range(0)));
+  if (!m.Start()) {
+    std::fprintf(stderr, "match: %s\n", m.error.c_str());
+    st.SkipWithError(m.error.c_str());
+    return;
+  }
+  RunMatchFrames(st, m);
+  st.counters["fighters"] = static_cast<double>(st.range(0));
+  st.counters["us/fighter"] = st.counters["median_us"] / static_cast<double>(st.range(0));
+}
+BENCHMARK(BM_MatchFighters)->Arg(1)->Arg(5)->Arg(6)->Arg(14)->Arg(32)->Iterations(1800)->Unit(benchmark::kMicrosecond);
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The frames that start a full arena match: from the tap on Play in the lobby (the Loading
+// screen, the scene load, the match's set-up and its bots) to the first second of play. Each
+// frame's CPU time on this thread; the longest, and the allocations of that frame and of all.
+void BM_MatchStartFrames(benchmark::State& st) {
+  double longest = 0, total = 0;
+  uint64_t longestAllocs = 0, allAllocs = 0;
+  int frames = 0;
+  for (auto _ : st) {
+    FullMatch m;
+    if (!m.ToLobby()) {
+      st.SkipWithError(m.error.c_str());
+      return;
+    }
+    kvbench::AllocCounter::CountThisThread();
+    int afterStart = -1;
+    bool asked = false;
+    for (int i = 0; i < 20 * 60 && afterStart < 60; ++i) {
+      const kvbench::AllocCounts before = kvbench::AllocCounter::Now();
+      const double t0 = ThreadCpuMs();
+      if (!asked) asked = m.AskForMatch();  // the tap: its frame counts
+      if (!m.engine->Step(kDt)) break;
+      const double ms = ThreadCpuMs() - t0;
+      const uint64_t allocs = kvbench::AllocCounter::Since(before).allocations;
+      ++frames;
+      total += ms;
+      allAllocs += allocs;
+      if (ms > longest) {
+        longest = ms;
+        longestAllocs = allocs;
+      }
+      if (afterStart >= 0 || FullMatch::Playing()) ++afterStart;
+    }
+    if (afterStart < 0) st.SkipWithError("the match did not start");
+  }
+  st.counters["longest_ms"] = longest;
+  st.counters["longest_allocs"] = static_cast<double>(longestAllocs);
+  st.counters["frames"] = frames;
+  st.counters["cpu_ms"] = total;
+  st.counters["allocs"] = static_cast<double>(allAllocs);
+}
+BENCHMARK(BM_MatchStartFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "core/Localization.h"
 #include "core/Utils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -52,12 +53,13 @@ std::string PelkTimeUtils::CounterFomat(int t) {
     if (span < 0) span = -span;
     const int minutes = static_cast<int>(span / MIN % 60);
     const int seconds = static_cast<int>(span % MIN);
-    const std::string minSec = GetNumberWithZero(minutes) + "分" + GetNumberWithZero(seconds) + "秒";
-    if (span < HOUR) return minSec;
+    const std::string m = GetNumberWithZero(minutes);
+    const std::string s = GetNumberWithZero(seconds);
+    if (span < HOUR) return Kelvane::Localization::Duration("", m, s);
     // At most about 1.2 million hours between two 32-bit Unix times.
-    return GetNumberWithZero(static_cast<int>(span / HOUR)) + "小时" + minSec;
+    return Kelvane::Localization::Duration(GetNumberWithZero(static_cast<int>(span / HOUR)), m, s);
   } catch (...) {
-    return "错误";
+    return Kelvane::Localization::Has("time_error") ? Kelvane::Localization::Get("time_error") : "Error";
   }
 }
 

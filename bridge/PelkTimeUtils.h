@@ -32,7 +32,8 @@ class PelkTimeUtils {
   // Whether more than three days (259,200 s) have passed since Unix time t.
   static bool PassedThreeDay(int t);
   // The time between Unix time t and now (either way), as "05分09秒" below one hour, else as
-  // "71小时59分58秒" (hours with as many digits as they need); "错误" on any error.
+  // "71h 59m 58s" in the player's language (hours with as many digits as they need); the
+  // language's "Error" on any error.
   static std::string CounterFomat(int t);
   // The local date and time (ticks, see eng::Clock) of Unix time timeStamp, by the device's
   // time zone as it was at that moment.

@@ -402,12 +402,21 @@ void Core::GoToStartScene() {
     eng::Log::Info("Start scene " + scene + ": an IO match");
     GameCore::TargetGameMode = GameMode::IO;
   }
+  // The tutorial's rules (free respawns, its end reloading the first arena) belong to the
+  // tutorial match alone: a first start asked for a scene plays it by the scene's own rules.
+  if (FirstLaunch) {
+    FirstLaunch = false;
+    eng::Log::Info("Start scene " + scene + " on a first start: played by its own rules, without the tutorial");
+  }
   StartCoroutine(waitAndStartGame(scene));
 }
 
 void Core::StartGame(bool isOnline) {
   IsLastRequestedGameOnline = isOnline;
   if (!requireCore("StartGame")) return;
+  // No save runs while the next match's scene is up: what the last screens paid (the reward
+  // screen's payments, a level-up) goes to the file now.
+  SaveRecordNow();
   Instance->StartCoroutine(waitAndStartGame({}));
 }
 

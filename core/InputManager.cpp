@@ -6,6 +6,9 @@
 #include "core/GlobalEvents.h"
 #include "data/GameSettings.h"
 #include "platform/input/Input.h"
+#include "ui/TouchControls.h"
+#include "ui/UICore.h"
+#include "ui/UIGame.h"
 
 namespace Kelvane {
 
@@ -56,6 +59,18 @@ void InputManager::Start() {
 
 void InputManager::OnDestroy() { GlobalEvents::onUpdateDelta.Remove(this, &InputManager::onUpdateDelta); }
 
-void InputManager::onUpdateDelta(float) { Fire = eng::Input::GetButton("Fire1"); }
+void InputManager::onUpdateDelta(float) {
+  Fire = eng::Input::GetButton("Fire1");
+  // The mouse is finger 0 too: a click that an interface control took (a perk card, the pause
+  // button) throws nothing; the keys and the fire control still do.
+  if (Fire && eng::Input::GetMouseButton(0) && mousePressTaken())
+    Fire = eng::Input::GetKey(eng::KeyCode::Space) || eng::Input::GetKey(eng::KeyCode::LeftControl) ||
+           eng::Input::GetVirtualButton("Fire1");
+}
+
+bool InputManager::mousePressTaken() {
+  const UIGame* hud = Core::UI ? Core::UI->battle.get() : nullptr;
+  return hud && hud->fireControl && PressTakenByInterface(0, hud->fireControl->gameObject());
+}
 
 }  // namespace Kelvane

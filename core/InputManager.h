@@ -46,6 +46,8 @@ class InputManager : public eng::Behaviour {
 
  private:
   void onUpdateDelta(float dt);
+  // The mouse's press went to an interface control, not to the match.
+  static bool mousePressTaken();
 };
 
 }  // namespace Kelvane

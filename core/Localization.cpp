@@ -1,7 +1,11 @@
 #include "core/Localization.h"
 
+#include <unicode/msgfmt.h>
+#include <unicode/unistr.h>
+
 #include "core/Core.h"
 #include "core/LocalSettings.h"
+#include "platform/ui/TextEngine.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Graphic.h"
 
@@ -171,6 +175,7 @@ void Localization::SetLanguage(PseudoLanguage newLang) {
   }
   currentLang = newLang;
   lang_ = &it->second;
+  eng::SetTextLanguage(GetLocale(newLang));
   if (Core::LocalSettings) Core::LocalSettings->SetLanguage(static_cast<int>(newLang));
   OnLanguageChanged.Invoke();
 }
@@ -189,6 +194,34 @@ std::string Localization::Get(const std::string& key) {
   eng::Log::Error("Get key 1" + key);
   eng::Log::Error("Localization.Get: not found value for key=" + key);
   return key;
+}
+
+std::string Localization::GetCount(const std::string& key, int64_t n) {
+  std::string text = Get(key, {std::to_string(n)});
+  if (text.find(", plural,") == std::string::npos) return text;
+  Localization* self = Current();
+  std::string locale = self ? GetLocale(self->currentLang) : std::string("en");
+  locale = locale.substr(0, locale.find('-'));
+  UErrorCode st = U_ZERO_ERROR;
+  icu::MessageFormat format(icu::UnicodeString::fromUTF8(text), icu::Locale(locale.c_str()), st);
+  icu::Formattable args[] = {icu::Formattable(static_cast<int64_t>(n))};
+  icu::UnicodeString out;
+  icu::FieldPosition pos;
+  if (U_SUCCESS(st)) format.format(args, 1, out, pos, st);
+  if (U_FAILURE(st)) {
+    eng::Log::Error("Localization.GetCount: the plural choice of " + key + " cannot be read: " + u_errorName(st));
+    return text;
+  }
+  std::string result;
+  out.toUTF8String(result);
+  return result;
+}
+
+std::string Localization::Duration(const std::string& hours, const std::string& minutes,
+                                   const std::string& seconds) {
+  if (hours.empty())
+    return Has("time_ms") ? Get("time_ms", {minutes, seconds}) : minutes + "m " + seconds + "s";
+  return Has("time_hms") ? Get("time_hms", {hours, minutes, seconds}) : hours + "h " + minutes + "m " + seconds + "s";
 }
 
 std::string Localization::Get(const std::string& key, const std::vector<std::string>& tags) {

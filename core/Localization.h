@@ -89,6 +89,14 @@ class Localization : public eng::Behaviour {
   // "%tag<i + 1>"; the higher placeholders are replaced first.
   static std::string Get(const std::string& key, const std::vector<std::string>& tags);
   static std::vector<std::string> GetArray(const std::vector<std::string>& keys);
+  // The text of `key` for the count `n`: "%tag" becomes the number and a plural choice in the
+  // text ("{0, plural, one {kill} other {kills}}") picks the form the language's plural rules
+  // give for `n`.
+  static std::string GetCount(const std::string& key, int64_t n);
+  // A span of time as the current language writes it ("23h 53m 07s", "23 ч 53 мин 07 с",
+  // "23小时53分07秒"); without hours when `hours` is empty. The parts come formatted (padding is
+  // the caller's); the English form where the table has no such text.
+  static std::string Duration(const std::string& hours, const std::string& minutes, const std::string& seconds);
   static bool Has(const std::string& key);
 
   PseudoLanguage GetLanguage() const { return lang_ ? lang_->sysLang : PseudoLanguage::Unknown; }

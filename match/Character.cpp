@@ -88,7 +88,7 @@ void Character::Awake() {
     SetCharSkin(Core::Player.NewBalance().CurrentSkin());
     SetCharWeapons(Core::Player.CurrentWeapon());
     SetActive(false);
-    setPlayerName(Core::Player.PlayerName);
+    setPlayerName(Core::Player.ShownName());
     GameCore::AddPlayer(this);
     turnSpeed = 1000;
   } else {

@@ -166,7 +166,12 @@ void GameCore::Awake() {
 void GameCore::OnDestroy() {
   // (Handles to this object read null already: compare ids.)
   if (Instance.id() != id()) return;
+  // The match's popups go with it: the next scene (another arena, too) starts without them.
   MatchUI::Call(MatchUI::HidePerkChoice);
+  MatchUI::Call(MatchUI::HideLifeForAds);
+  MatchUI::Call(MatchUI::HideGameBonusAds);
+  MatchUI::Call(MatchUI::HideNextArenaAlert);
+  MatchUI::Call(MatchUI::ClearKillFeed);
   TutorialGame = false;
 }
 

@@ -67,7 +67,10 @@ void GameModeWithRing::Update() {
       if (c) c->onDead.Add(this, &GameModeWithRing::onDead);
     inited = true;
   }
-  if (gameFinished) return;
+  if (gameFinished) {
+    if (!finishedWhileDead || me->isDead()) return;
+    reopenAfterRevive();
+  }
   updateArenaFinishTimer += eng::Time::deltaTime();
   if (updateArenaFinishTimer > 0.5f) {
     updateArenaFinishTimer = 0;
@@ -84,8 +87,19 @@ void GameModeWithRing::check() {
   const bool meAlive = GameCore::Me && !GameCore::Me->isDead();
   if ((finishCounter >= 2 && meAlive) || finishCounter >= ChecksToEndWhileDead()) {
     freezeTheLiving();
+    finishedWhileDead = !meAlive;
     finish();
   }
+}
+
+void GameModeWithRing::reopenAfterRevive() {
+  eng::Log::Info("The match goes on after a revive");
+  gameFinished = false;
+  finishedWhileDead = false;
+  finishCounter = 0;
+  updateArenaFinishTimer = 0;
+  for (const eng::Ref<Character>& c : GameCore::PlayersInRoom)
+    if (c && !c->isDead()) c->SetVictory(false);
 }
 
 // ---- Arena -------------------------------------------------------------------------------------
@@ -158,7 +172,11 @@ void GameModeArena::finish() {
   PUNConnection::GameEnded = true;
   eng::Ref<PlayerTeleportPoint> tp = teleportPoint;
   eng::Ref<Character> meRef = me;
-  Core::WaitBefore(2.0f, std::function<void()>([next, tp, meRef, arenaIndex, arenasInWorld] {
+  eng::Ref<GameModeArena> self = this;
+  Core::WaitBefore(2.0f, std::function<void()>([self, next, tp, meRef, arenaIndex, arenasInWorld] {
+    // The step dies with its match: a match left meanwhile (the pause menu) neither moves the
+    // run on nor shows anything in the lobby.
+    if (!self || !meRef || meRef->isDead()) return;
     if (!next) {
       GameCore::WorldProgress = nullptr;
       GameCore::WorldStats = nullptr;
@@ -203,7 +221,10 @@ void GameModeBattleRoyale::finish() {
   }
   GameCore::SetBattleRoyalePlace(me->viewID(), 1);
   PUNConnection::GameEnded = true;
-  Core::WaitBefore(2.0f, std::function<void()>(toRewards));
+  eng::Ref<GameModeBattleRoyale> self = this;
+  Core::WaitBefore(2.0f, std::function<void()>([self] {
+    if (self) toRewards();  // not once the match has been left
+  }));
 }
 
 }  // namespace Kelvane

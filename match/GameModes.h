@@ -45,6 +45,10 @@ class GameModeWithRing : public GameModeBase {
   float updateArenaFinishTimer = 0;
   bool gameFinished = false;
   int finishCounter = 0;
+  // The rule ended the match while the local player was dead. A revive after that (the offer
+  // has no time limit) opens the match again: the living move again and the checks go on, so
+  // the match still ends by the rule.
+  bool finishedWhileDead = false;
 
   virtual int AlivePlayersNumber() const = 0;
   // The ring of this mode's matches.
@@ -66,6 +70,8 @@ class GameModeWithRing : public GameModeBase {
   void updateHud() const;
   static int countAlive();
   static void freezeTheLiving();
+  // After a revive that followed the end while dead (see finishedWhileDead).
+  void reopenAfterRevive();
 };
 
 class GameModeArena : public GameModeWithRing {

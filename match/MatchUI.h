@@ -45,6 +45,8 @@ struct MatchUI {
   static inline std::function<void(const std::string& killer, const std::string& victim, int weaponId)> ShowKill;
   // KillsActionsUI.ShowStreak: a kill streak of any character (its name and the streak).
   static inline std::function<void(const std::string& name, EffectType streak)> ShowStreak;
+  // KillsActionsUI.Clear: the feed emptied (the match that wrote it is going).
+  static inline std::function<void()> ClearKillFeed;
   // UIGame.ShowEffect: a banner for the local player (streaks, Bullseye).
   static inline std::function<void(EffectType effect)> ShowEffect;
   // UIGame.KillVignette: the local player made a kill.
@@ -88,9 +90,12 @@ struct MatchUI {
   // offer. While the offer is open the stick is silenced (UICore::GameInputAvailable).
   static inline std::function<void(std::function<void()> success, std::function<void()> dismiss, GameBonusType type)>
       ShowGameBonusAds;
+  // Closes the offer without its dismiss action (the match that asked is going).
+  static inline std::function<void()> HideGameBonusAds;
 
   // UINextArenaAlert.Show: the arena just won (its index in the world) and the world's count.
   static inline std::function<void(int completeArenaIndex, int totalArenasNumber)> ShowNextArenaAlert;
+  static inline std::function<void()> HideNextArenaAlert;
 
   // UILobby.StartTheGame(isOnline, silent): how the match starts the next one (the tutorial's
   // end, the next-arena teleport). Empty: Core::StartGame 0.2 s later, with the ClickPlay sound
@@ -132,6 +137,7 @@ struct MatchUI {
     BattleRoyaleCountDown = nullptr;
     ShowKill = nullptr;
     ShowStreak = nullptr;
+    ClearKillFeed = nullptr;
     ShowEffect = nullptr;
     KillVignette = nullptr;
     ShowDamage = nullptr;
@@ -150,8 +156,10 @@ struct MatchUI {
     ShowFireStep = nullptr;
     HideInputTutorial = nullptr;
     ShowNextArenaAlert = nullptr;
+    HideNextArenaAlert = nullptr;
     StartTheGameHook = nullptr;
     ShowGameBonusAds = nullptr;
+    HideGameBonusAds = nullptr;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/Core.h"
+#include "core/Localization.h"
 #include "core/Utils.h"
 #include "data/GameSettings.h"
 #include "data/WorldsData.h"
@@ -77,8 +78,13 @@ int PlayerData::CurrentWeapon() const {
 
 // ---- life cycle ---------------------------------------------------------------------------------
 
+std::string PlayerData::ShownName() const {
+  if (PlayerName == kDefaultName && Localization::Has("player_default_name")) return Localization::Get("player_default_name");
+  return PlayerName;
+}
+
 void PlayerData::SetDefaults() {
-  PlayerName = "玩家";
+  PlayerName = kDefaultName;
   BalanceSave = PlayerBalanceNew{};
   BalanceSave->lv = 0;
   BalanceSave->e = 0;

@@ -102,6 +102,10 @@ class PlayerData {
 
   // ---- stored fields (JSON keys are the field names) ----
   std::string PlayerName;
+  // The name a fresh profile gets; stored as it is, shown as the language's word for a player
+  // while the player keeps it.
+  static constexpr const char* kDefaultName = "\xe7\x8e\xa9\xe5\xae\xb6";  // "玩家"
+  std::string ShownName() const;
   int CurrentSkin = 0;                          // legacy: moved into the balance record
   std::optional<std::vector<int>> Skins;        // legacy
   std::optional<PlayerEquipment> Equipment;     // the inventory and the worn slots

@@ -20,9 +20,6 @@
 #include "scenes/ui/UIRoot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
-#include "ui/UIChoosePerk.h"
-#include "ui/UIGameRewardsArena.h"
-#include "ui/UILifeForAds.h"
 #include "ui/UICore.h"
 
 namespace Kelvane {
@@ -85,30 +82,6 @@ std::string ResolveStartScene(const std::string& requested) {
   return kFirstScene;
 }
 
-namespace {
-
-// A popup the autopilot answers: once `ready` has held for a second of game time, it clicks the
-// button through the real hit test (so a popup above it blocks the click, as it would a finger).
-struct DelayedClick {
-  static constexpr double kDelay = 1.0;  // seconds of game time
-  double readySince = -1;              // game time at which the popup was first seen ready
-
-  bool Step(bool ready, eng::Button* button, const char* what) {
-    if (!ready || !button) {
-      readySince = -1;
-      return false;
-    }
-    const double now = eng::Time::timeAsDouble();
-    if (readySince < 0) readySince = now;
-    if (now - readySince < kDelay || !eng::uitest::Click(button->gameObject())) return false;
-    readySince = -1;
-    eng::Log::Info(std::string("Autopilot: ") + what);
-    return true;
-  }
-};
-
-}  // namespace
-
 bool AutoAnswerStartPanels() {
   Core* core = Core::Instance.get();
   if (!core) return false;
@@ -123,26 +96,6 @@ bool AutoAnswerStartPanels() {
     return true;
   }
   return false;
-}
-
-bool AutoAnswerMatchPopups() {
-  UICore* ui = Core::UI.get();
-  if (!ui) return false;
-  // One delay per popup, so that each is "read" for a moment as a person would.
-  static DelayedClick perk, revive, rewards;
-  UIChoosePerk* choose = ui->choosePerk.get();
-  if (perk.Step(choose && choose->isShowing && choose->isGenerated,
-                choose ? choose->perkButtons[0].get() : nullptr, "picked the first perk card"))
-    return true;
-  // A death: the unattended player gives up (the match ends as a death) ...
-  UILifeForAds* life = ui->lifeForAds.get();
-  if (revive.Step(life && life->Active() && !life->hidden, life ? life->closeBtn.get() : nullptr,
-                  "gave up the revive offer"))
-    return true;
-  // ... and goes home from the arena's reward screen, collecting the plain reward.
-  UIGameRewardsArena* arena = ui->gameRewardsArena.get();
-  return rewards.Step(arena && arena->Active(), arena ? arena->btnHome.get() : nullptr,
-                      "went home from the reward screen");
 }
 
 }  // namespace Kelvane

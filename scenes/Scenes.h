@@ -20,4 +20,12 @@ bool AutoAnswerStartPanels();
 // the real hit test, as a player would: the first card of a perk choice, giving up a revive
 // offer, and home from the arena's reward screen. True when it clicked something.
 bool AutoAnswerMatchPopups();
+// The autopilot in the lobby, as a returning player: it answers every popup (rewards, level-up,
+// chests, daily bonus, level gifts, trophy road, offers), takes what is free, opens chests with
+// its keys, equips a better item, presses Play and picks the latest world it may play; without
+// energy it takes the free energy or waits. One tap at most per call, through the real hit
+// test, each a second after it is ready. True when it tapped something.
+bool AutoAnswerLobby();
+// Forgets what the answers above have seen (a new run in the same process).
+void ResetAutoAnswers();
 }  // namespace Kelvane

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "server/BackendServer.h"
 
 namespace {
@@ -20,8 +22,15 @@ const char* kUsage =
     "  --host ADDR     address to listen on (default 127.0.0.1)\n"
     "  --port N        port (default 8765; 0 picks a free one)\n"
     "  --store FILE    the SQLite store (default kelvane-server.sqlite)\n"
-    "  --threads N     request threads (default 8)\n"
-    "  --tls-cert FILE --tls-key FILE   serve HTTPS\n";
+    "  --threads N     store worker threads (default 8)\n"
+    "  --io-threads N  threads carrying the connections (default 2)\n"
+    "  --max-connections-per-address N  (default 256)\n"
+    "  --game-data DIR the game's data folder (GameData.json, GameSettings.json): the most a\n"
+    "                  match can give (default: the figures of the shipped data)\n"
+    "  --no-rate-limits  no limits on logins, new accounts and statistics posts (load tests)\n"
+    "  --tls-cert FILE --tls-key FILE   serve HTTPS\n"
+    "One line per request goes to standard error. SIGTERM or SIGINT: stops accepting, finishes\n"
+    "the requests in flight and exits.\n";
 
 bool ToInt(const std::string& s, int lo, int hi, int& out) {
   char* end = nullptr;
@@ -49,6 +58,18 @@ int main(int argc, char** argv) {
     else if (a == "--port") ok = value(v) && ToInt(v, 0, 65535, opt.port);
     else if (a == "--store") ok = value(opt.storePath);
     else if (a == "--threads") ok = value(v) && ToInt(v, 1, 512, opt.threads);
+    else if (a == "--io-threads") ok = value(v) && ToInt(v, 1, 64, opt.ioThreads);
+    else if (a == "--max-connections-per-address") ok = value(v) && ToInt(v, 1, 1'000'000, opt.maxConnectionsPerAddress);
+    else if (a == "--no-rate-limits") opt.limits = Kelvane::ServerLimits::None();
+    else if (a == "--game-data") {
+      std::string why;
+      auto rules = value(v) ? Kelvane::ScoreRules::FromDataFolder(v, &why) : std::nullopt;
+      if (!rules) {
+        std::fprintf(stderr, "kelvane-server: --game-data: %s\n", why.empty() ? "needs a folder" : why.c_str());
+        return 2;
+      }
+      opt.scoreRules = *rules;
+    }
     else if (a == "--tls-cert") ok = value(opt.certFile);
     else if (a == "--tls-key") ok = value(opt.keyFile);
     else if (a == "--help" || a == "-h") {
@@ -60,6 +81,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Many store workers at once: SQLite's memory statistics would make every allocation of every
+  // connection take one process-wide lock.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::string error;
@@ -70,7 +94,8 @@ int main(int argc, char** argv) {
   }
   std::printf("kelvane-server: listening on %s (store %s)\n", server->url().c_str(), opt.storePath.c_str());
   std::fflush(stdout);
-  while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::fprintf(stderr, "kelvane-server: stopping: finishing the requests in flight\n");
   server->Stop();
   std::printf("kelvane-server: stopped\n");
   return 0;

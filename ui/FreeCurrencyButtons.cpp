@@ -4,6 +4,7 @@
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
 #include "core/Saturating.h"
+#include "core/Localization.h"
 #include "core/TimeManager.h"
 #include "core/Utils.h"
 #include "data/GameData.h"
@@ -30,9 +31,9 @@ std::string FreeButtonCountdownText(int64_t remainingTicks) {
   // Copies: the padded-number cache hands out one shared buffer for numbers of two digits.
   std::string m = StringsCache::GetNumberWithZero(static_cast<int>(total / 60 % 60));
   std::string s = StringsCache::GetNumberWithZero(static_cast<int>(total % 60));
-  if (h <= 0) return m + "m " + s + "s";
+  if (h <= 0) return Localization::Duration("", m, s);
   std::string hh = h < 100 ? StringsCache::GetNumberWithZero(static_cast<int>(h)) : std::to_string(h);
-  return hh + "h " + m + "m " + s + "s";
+  return Localization::Duration(hh, m, s);
 }
 
 // ---- free energy -----------------------------------------------------------------------------
@@ -100,7 +101,22 @@ void FreeMoneyButton::updateTimer() {
 }
 
 void FreeMoneyButton::OnEnable() {
+  if (!subscribed_) {
+    subscribed_ = true;
+    Core::Player.OnChanged.Add(this, &FreeMoneyButton::onPlayerChanged);
+  }
   if (Core::Player.Initialized && Core::GameData) updateState();
+}
+
+void FreeMoneyButton::onPlayerChanged(PlayerDataField) {
+  // A pickup by the other button of the same record ends this one's free state at once.
+  if (isActiveAndEnabled() && Core::Player.Initialized && Core::GameData) updateState();
+}
+
+bool FreeMoneyButton::freeNow() {
+  if (!Core::Player.Initialized || !Core::GameData) return false;
+  updateState();
+  return isActive();
 }
 
 void FreeMoneyButton::Update() {
@@ -144,10 +160,12 @@ void FreeHardButton::RecordPickup() {
 }
 
 void FreeHardButton::OnClick() {
-  if (!isActive() || !Core::GameData) return;
+  if (!freeNow()) return;
   eng::Ref<FreeHardButton> self = this;
   UIAdsLoading::ShowAds(AdsPlacement::rewarded, Ek_ENENT::GoldCOINS, [self] {
     if (!Core::GameData) return;
+    // The limits hold at the answer too (another way may have taken the pickup meanwhile).
+    if (self && !self->freeNow()) return;
     // The pickup is stored first so that the payment's notification saves both.
     RecordPickup();
     Core::GameData->CaseSettings.advHardReward.Take(true, "free_hard");
@@ -181,7 +199,8 @@ void FreeSoftButton::RecordPickup() {
 
 void FreeSoftButton::OnClick() {
   if (ButtonType != 1 && ButtonType != 2) return;
-  if (!isActive()) return;
+  // Both types share one pickup record: the state is worked out again from it now.
+  if (!freeNow()) return;
   if (!NudSDKManager::Instance) {
     eng::Log::Warning("FreeSoftButton: there is no publisher bridge");
     return;
@@ -192,6 +211,7 @@ void FreeSoftButton::OnClick() {
   MoneyType type = paidType();
   int64_t amount = paidAmount();
   NudSDKManager::Instance->ShowReward(position, [self, type, amount] {
+    if (self && !self->freeNow()) return;
     RecordPickup();
     Core::Player.AddMoney(type, amount);
     if (self && Core::GameData) self->updateState();

@@ -6,7 +6,10 @@
 // was taken less than `period` seconds ago, or `number` pickups were taken within the big
 // period; then it counts down (Timer) to the time it is Active again. More than `bigPeriod`
 // seconds after the last pickup the count starts again from 0. Every paid ad records one
-// pickup (time and count), so the limits hold; a click pays only while the button is Active.
+// pickup (time and count), so the limits hold; a click, and the ad's answer, pay only while the
+// state worked out from the record at that moment is Active. Every change of the record works
+// the state out again, so a pickup through one of the two soft buttons (coins or gems) ends the
+// other's free state at once.
 // The countdown text is refreshed once a second from the device's local clock.
 #include <cstdint>
 #include <string>
@@ -17,6 +20,8 @@
 #include "platform/ui/Widgets.h"
 
 namespace Kelvane {
+
+enum class PlayerDataField : int;
 
 // "{h}h {m}m {s}s", or "{m}m {s}s" below one hour, each number with at least two digits, for
 // `remainingTicks` (whole seconds, truncated; 0 and below read "00m 00s").
@@ -72,6 +77,12 @@ class FreeMoneyButton : public eng::Behaviour {
 
   void OnEnable() override;
   void Update() override;
+  // Works the state out from the record now; true while a pickup is free.
+  bool freeNow();
+
+ private:
+  void onPlayerChanged(PlayerDataField);
+  bool subscribed_ = false;
 };
 
 // The chest settings' hard-money reward for a rewarded ad (position GoldCOINS, label

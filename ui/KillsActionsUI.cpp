@@ -53,7 +53,7 @@ void KillActionItemUI::ShowStreak(const std::string& name, EffectType streak) {
 
 // ---- the feed ------------------------------------------------------------------------------------
 
-void KillsActionsUI::OnEnable() {
+void KillsActionsUI::Clear() {
   for (auto& item : items)
     if (item) item->gameObject()->SetActive(false);
 }

@@ -37,9 +37,11 @@ class KillsActionsUI : public eng::Behaviour {
 
   void Show(const std::string& name1, const std::string& name2, int weaponId);
   void ShowStreak(const std::string& name, EffectType streak);
+  // Every line off.
+  void Clear();
 
  protected:
-  void OnEnable() override;
+  void OnEnable() override { Clear(); }
 
  private:
   KillActionItemUI* next();

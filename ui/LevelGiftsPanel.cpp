@@ -7,6 +7,7 @@
 #include "data/GameData.h"
 #include "data/GameSettings.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "profile/HeroPrize.h"
 #include "profile/PlayerData.h"
 #include "ui/UICore.h"
 
@@ -16,21 +17,40 @@ namespace {
 // What one stage's pack shows: two pictures with their amounts (empty: no amount shown).
 struct PackLook {
   Reward first;
-  const char* firstAmount;
+  std::string firstAmount;
   Reward second;
-  const char* secondAmount;
+  std::string secondAmount;
 };
+
+// A pack's hero as the player will get it: the hero, or its gem worth once the player owns it.
+HeroPrize packHero(int skinId) { return ResolveHeroPrize({skinId}, 0, false); }
+
+PackLook heroLook(int skinId, Reward second, const char* secondAmount) {
+  const HeroPrize hero = packHero(skinId);
+  return {hero.reward(), hero.skinId != 0 ? "" : " X" + std::to_string(hero.gems), second, secondAmount};
+}
 
 PackLook packLook(int stage, const std::array<int, 4>& ring) {
   switch (stage) {
-    case 0: return {{RewardType::SkinUnlock, 0, ring[0]}, "", {RewardType::Key1, 2, 0}, " X2"};
+    case 0: return heroLook(ring[0], {RewardType::Key1, 2, 0}, " X2");
     case 1: return {{RewardType::WeaponUnlock, 0, ring[1]}, " X1", {RewardType::MoneyHard, 10, 0}, " X10"};
     case 2:
       return {{RewardType::EquipItem, static_cast<int>(PlayerEquipmentItemType::a), ring[2]}, " X1",
               {RewardType::MoneySoft, 2000, 0}, " X2000"};
-    case 3: return {{RewardType::SkinUnlock, 0, ring[3]}, "", {RewardType::MoneyHard, 20, 0}, " X20"};
+    case 3: return heroLook(ring[3], {RewardType::MoneyHard, 20, 0}, " X20");
     default: return {{RewardType::Key2, 2, 0}, " X2", {RewardType::Key1, 3, 0}, " X3"};
   }
+}
+
+// Pays a pack's hero as packHero shows it.
+void giveHero(int skinId) {
+  const HeroPrize hero = packHero(skinId);
+  if (hero.skinId == 0) {
+    Core::Player.AddMoney(MoneyType::Hard, hero.gems);
+    return;
+  }
+  Core::Player.UnlockSkin(hero.skinId, "skins_store");
+  Core::Player.ChooseSkin(hero.skinId);
 }
 
 const std::string& analyticsEvent(int stage) {
@@ -86,7 +106,7 @@ void LevelGiftsPanel::GiftsRewardUi(int /*index*/) {
     if (r2content) r2content->SetSprite(look.second.icon());
     if (text1) {
       text1->SetText(look.firstAmount);
-      text1->gameObject()->SetActive(look.firstAmount[0] != '\0');
+      text1->gameObject()->SetActive(!look.firstAmount.empty());
     }
     if (goldText) goldText->SetText(look.secondAmount);
   } else if (text1) {
@@ -135,11 +155,9 @@ void LevelGiftsPanel::GiftsReward(int index) {
 }
 
 void LevelGiftsPanel::payPack(int s) {
-  PlayerData& player = Core::Player;
   switch (s) {
     case 0:
-      player.UnlockSkin(HeroRing[0], "skins_store");
-      player.ChooseSkin(HeroRing[0]);
+      giveHero(HeroRing[0]);
       GetReward(2, MoneyType::Key1);
       break;
     case 1:
@@ -151,8 +169,7 @@ void LevelGiftsPanel::payPack(int s) {
       GetReward(2000, MoneyType::Soft);
       break;
     case 3:
-      player.UnlockSkin(HeroRing[3], "skins_store");
-      player.ChooseSkin(HeroRing[3]);
+      giveHero(HeroRing[3]);
       GetReward(20, MoneyType::Hard);
       break;
     default:

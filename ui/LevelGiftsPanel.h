@@ -37,7 +37,8 @@ class LevelGiftsPanel : public eng::Behaviour {
   eng::Ref<eng::Button> closeBtn;
   eng::Ref<eng::GameObject> LevelIcon;  // the lobby's gift mark (may be missing)
   std::array<int, 5> levelNum = kLevelGiftThresholds;
-  // Pack contents: skin, weapon id, armour id, skin.
+  // Pack contents: skin, weapon id, armour id, skin. A skin the player owns is shown and paid as
+  // its gem worth (HeroPrize.h).
   std::array<int, 4> HeroRing{5, 7, 3, 11};
 
   // The panel under the UI root, opened (nothing when there is none).

@@ -10,6 +10,7 @@
 #include "ui/UILobby.h"
 #include "ui/UIGeneralOffer.h"
 #include "ui/UIOffer.h"
+#include "ui/Unavailable.h"
 
 namespace Kelvane {
 namespace {
@@ -44,7 +45,8 @@ void OfferButton::Awake() {
 void OfferButton::Init(const OfferData& offerData) {
   offer = offerData;
   hasOffer = true;
-  if (priceField) priceField->SetText("-");
+  // Without a store there is no price to show.
+  if (priceField) priceField->SetText("");
   Core::StartCoroutineGlobal(fillOfferButton(this));
   if (btn && !clickBound_) {
     btn->onClick.Add(this, &OfferButton::onClick);
@@ -53,7 +55,10 @@ void OfferButton::Init(const OfferData& offerData) {
 }
 
 void OfferButton::onClick() {
-  if (hasOffer) showGeneralOffer(offer);
+  if (!hasOffer) return;
+  showGeneralOffer(offer);
+  // There is no store in this version: the offer cannot be bought, and the player is told so.
+  ToastNoPurchases();
 }
 
 void OfferButton::fill() {

@@ -5,11 +5,12 @@
 #include "bridge/Ek_ENENT.h"
 #include "bridge/NudSDKManager.h"
 #include "core/Core.h"
+#include "core/Localization.h"
 #include "platform/math/Mathf.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
+#include "profile/HeroPrize.h"
 #include "profile/PlayerData.h"
-#include "ui/UISkins.h"
 #include "ui/UICore.h"
 
 namespace Kelvane {
@@ -20,10 +21,10 @@ constexpr eng::Color kColorA{23 / 255.0f, 224 / 255.0f, 249 / 255.0f, 1};
 constexpr eng::Color kColorB{164 / 255.0f, 64 / 255.0f, 176 / 255.0f, 1};
 constexpr eng::Color kColorC{1, 32 / 255.0f, 25 / 255.0f, 1};
 
-// Shown instead of the hero text when the hero could not be given, and for the doubled table's
-// top band, which pays nothing.
-constexpr const char* kHeroNotGiven = "这个英雄已经拥有或尚未解锁，本次没有奖励！";
-constexpr const char* kNoPrize = "很遗憾，本次没有奖励！";
+// Shown for the doubled table's top band, which pays nothing (a text key).
+constexpr const char* kNoPrize = "wheel_no_prize";
+
+std::string amountText(const char* key, int amount) { return Localization::Get(key, {std::to_string(amount)}); }
 
 const std::string& pick(const std::vector<std::string>& list, int index) {
   static const std::string none;
@@ -50,23 +51,23 @@ void OrbitLayout::Apply() {
 
 // ---- the wheel --------------------------------------------------------------------------------
 
-const char* RotaryPanel::ResultTextOf(int id, bool doubled) {
+std::string RotaryPanel::ResultTextOf(int id, bool doubled) {
   if (doubled) {
     switch (id) {
-      case 4: return "恭喜你获得12钻石！";
-      case 5: return "恭喜你获得2000金币！";
-      case 1: return "恭喜你获得20钻石！";
-      case 3: return "恭喜你获得2个巨型宝箱钥匙！";
-      default: return kNoPrize;
+      case 4: return amountText("wheel_won_gems", 12);
+      case 5: return amountText("wheel_won_coins", 2000);
+      case 1: return amountText("wheel_won_gems", 20);
+      case 3: return amountText("wheel_won_keys", 2);
+      default: return Localization::Get(kNoPrize);
     }
   }
   switch (id) {
-    case 4: return "恭喜你获得6钻石！";
-    case 2: return "恭喜你获得下次奖励双倍！";
-    case 5: return "恭喜你获得1000金币！";
-    case 1: return "恭喜你获得10钻石！";
-    case 3: return "恭喜你获得1个巨型宝箱钥匙！";
-    case 6: return "恭喜你获得一个英雄！";
+    case 4: return amountText("wheel_won_gems", 6);
+    case 2: return Localization::Get("wheel_won_double");
+    case 5: return amountText("wheel_won_coins", 1000);
+    case 1: return amountText("wheel_won_gems", 10);
+    case 3: return Localization::Get("wheel_won_key");
+    case 6: return Localization::Get("wheel_won_hero");
     default: return "";
   }
 }
@@ -95,7 +96,7 @@ void RotaryPanel::Start() {
 void RotaryPanel::ShowRotaryPanel() { gameObject()->SetActive(true); }
 
 void RotaryPanel::CloseRotaryPanel() {
-  // A spin that is under way is paid before the panel may go.
+  // A spin under way (already paid) shows its result before the panel may go.
   if (isRoation) return;
   gameObject()->SetActive(false);
 }
@@ -148,8 +149,7 @@ float RotaryPanel::GetTempAngle() {
 void RotaryPanel::AdStartRotaryTabel() {
   if (isRoation) return;
   if (eng::PlayerPrefs::GetInt(kFirstRotaryKey, 0) == 0) {
-    StartRotaryTabel();
-    eng::PlayerPrefs::SetInt(kFirstRotaryKey, 1);
+    startSpin(true);
     return;
   }
   if (!NudSDKManager::Instance) {
@@ -162,15 +162,31 @@ void RotaryPanel::AdStartRotaryTabel() {
   });
 }
 
-void RotaryPanel::StartRotaryTabel() {
+void RotaryPanel::StartRotaryTabel() { startSpin(false); }
+
+void RotaryPanel::startSpin(bool freeSpin) {
   if (curState != RollState::None) return;
   // One spin at a time: an answer that arrives while the result of the last spin is still on
   // screen starts nothing.
   if (ResultUI && ResultUI->activeSelf()) return;
   tempAngle = 0;
   allTime = 0;
+  nextHeroIndex = -1;
   rollID = DoubleReward ? GetRandomIDIsDouble() : GetRandomID();
   eng::Log::Info("rollID: " + std::to_string(rollID));
+  // The prize is paid now, before the free spin is marked as used (and the hero line moves on):
+  // the turning wheel only shows it, so leaving, quitting or a kill mid-spin loses nothing.
+  std::function<void()> prize = std::move(RewardAction);
+  RewardAction = nullptr;
+  const int heroIndex = nextHeroIndex;
+  Core::GrantThenMark(
+      [&prize] {
+        if (prize) prize();
+      },
+      [freeSpin, heroIndex] {
+        if (freeSpin) eng::PlayerPrefs::SetInt(kFirstRotaryKey, 1);
+        if (heroIndex >= 0) eng::PlayerPrefs::SetInt(kHeroIndexKey, heroIndex);
+      });
   curState = RollState::SpeedUp;
   isRoation = true;
   endAngle = EndAngleOf(rollID);
@@ -178,7 +194,7 @@ void RotaryPanel::StartRotaryTabel() {
   if (spinBtn) spinBtn->SetInteractable(false);
 }
 
-void RotaryPanel::setResult(int id, const char* text, eng::Color color, const std::string& picture, int frame) {
+void RotaryPanel::setResult(int id, const std::string& text, eng::Color color, const std::string& picture, int frame) {
   RewardId = id;
   if (resultText) {
     resultText->SetText(text);
@@ -213,10 +229,7 @@ int RotaryPanel::GetRandomID() {
     setResult(3, ResultTextOf(3, false), kColorB, pick(ItemImage, 0), 1);
     RewardAction = money(1, MoneyType::Key2);
   } else {
-    setResult(6, ResultTextOf(6, false), kColorC, pick(ItemImageHero, eng::PlayerPrefs::GetInt(kHeroIndexKey, 0)), 0);
-    RewardAction = [self] {
-      if (self) self->GetHero();
-    };
+    drawHero();
   }
   return RewardId;
 }
@@ -245,7 +258,7 @@ int RotaryPanel::GetRandomIDIsDouble() {
     RewardAction = money(2, MoneyType::Key2);
   } else if (resultText) {
     // The wheel stops on the last prize again and pays nothing; the text says so.
-    resultText->SetText(kNoPrize);
+    resultText->SetText(Localization::Get(kNoPrize));
   }
   return RewardId;
 }
@@ -255,14 +268,29 @@ void RotaryPanel::GetReward(int Money, MoneyType type) {
   Core::Player.AddMoney(type, Money);
 }
 
-void RotaryPanel::GetHero() {
+void RotaryPanel::drawHero() {
+  const int size = static_cast<int>(HeroIndex.size());
   int i = eng::PlayerPrefs::GetInt(kHeroIndexKey, 0);
-  int skin = i >= 0 && i < static_cast<int>(HeroIndex.size()) ? HeroIndex[static_cast<size_t>(i)] : 0;
-  const bool had = skin != 0 && Core::Player.HasSkin(skin);
-  if (skin != 0) UISkins::BuyData(skin);
-  const bool given = skin != 0 && !had && Core::Player.HasSkin(skin);
-  if (!given && resultText) resultText->SetText(kHeroNotGiven);
-  eng::PlayerPrefs::SetInt(kHeroIndexKey, i + 1 < static_cast<int>(HeroIndex.size()) - 1 ? i + 1 : 0);
+  if (i < 0 || i >= size) i = 0;
+  heroPrize = ResolveHeroPrize(HeroIndex, static_cast<size_t>(i), true);
+  nextHeroIndex = size > 0 ? (i + 1) % size : 0;
+  if (heroPrize.skinId != 0) {
+    const std::string picture = Core::GameData ? Core::GameData->GetIconBySkin(heroPrize.skinId) : std::string();
+    setResult(6, ResultTextOf(6, false), kColorC, picture, 0);
+  } else {
+    const std::string text = Localization::Get("wheel_hero_instead", {std::to_string(heroPrize.gems)});
+    setResult(6, text, kColorC, pick(ItemImage, 2), 0);
+  }
+  eng::Ref<RotaryPanel> self = this;
+  RewardAction = [self] {
+    if (self) self->GetHero();
+  };
+}
+
+void RotaryPanel::GetHero() {
+  const HeroPrize prize = heroPrize;
+  heroPrize = {};
+  prize.Give();
 }
 
 void RotaryPanel::Update() {
@@ -290,11 +318,6 @@ void RotaryPanel::finishSpin() {
   SetAdButtonSprite();
   refreshSegments();
   if (ResultUI) ResultUI->SetActive(true);
-  // The prize is taken before it runs: it pays once, whatever happens next.
-  std::function<void()> prize = std::move(RewardAction);
-  RewardAction = nullptr;
-  if (prize) prize();
-  Core::Player.AddMoney(moneyType, 0);
   isRoation = false;
   if (closeBtn) closeBtn->SetInteractable(true);
   if (spinBtn) spinBtn->SetInteractable(true);

@@ -1,10 +1,13 @@
 #pragma once
 // The lucky wheel: six prize segments of 60 degrees. The first spin ever is free, every later
-// one follows a rewarded ad (position RotaryTable). The prize is drawn before the wheel turns;
-// the wheel speeds up to 500 degrees a second over 1 s, turns for 3 s in all, then eases onto
-// the drawn segment (its rest angle 21 - 60 x id degrees) and, once within 1 degree of it,
-// shows the result panel and pays the prize, exactly once. One prize doubles the next spin's
-// table; another gives a hero from a fixed list. The result texts are fixed Chinese texts.
+// one follows a rewarded ad (position RotaryTable). The prize is drawn and paid when the spin
+// starts, and the record is written before the free spin is marked as used (Core::GrantThenMark),
+// so the turn itself only shows it: the wheel speeds up to 500 degrees a second over 1 s, turns
+// for 3 s in all, then eases onto the drawn segment (its rest angle 21 - 60 x id degrees) and,
+// once within 1 degree of it, shows the result panel. One prize doubles the next spin's table;
+// another gives a hero of the hero line (HeroPrize.h: an owned or level-locked hero gives the
+// next one the player can have, else its gem worth, and the result says which). The result
+// texts are fixed Chinese texts.
 //
 // The panel is a plain object that the lobby's buttons activate (ShowRotaryPanel, or Open from
 // anywhere) and deactivate; it is not a screen of the state machine.
@@ -18,6 +21,7 @@
 #include "platform/math/Color.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Widgets.h"
+#include "profile/HeroPrize.h"
 
 namespace Kelvane {
 
@@ -63,7 +67,9 @@ class RotaryPanel : public eng::Behaviour {
   std::array<eng::Ref<eng::Text>, 7> segmentNumbers;
   eng::Ref<eng::Button> spinBtn, closeBtn, resultBtn;
 
-  std::vector<int> HeroIndex{6, 7, 9, 10};
+  // The hero line, taken in turn (the preference kHeroIndexKey is the next place); it holds every
+  // hero that nothing else sells once unlocked.
+  std::vector<int> HeroIndex{6, 7, 9, 10, 26, 27};
 
   // ---- spin state ----
   RollState curState = RollState::None;
@@ -84,6 +90,10 @@ class RotaryPanel : public eng::Behaviour {
   int RewardId = 0;
   MoneyType moneyType = MoneyType::Soft;
   std::function<void()> RewardAction;
+  // The hero prize of the last draw, and the hero line's next place once it is paid (-1: the
+  // draw gave no hero).
+  HeroPrize heroPrize;
+  int nextHeroIndex = -1;
   // The draw's number 0..99 (the game's random source; tests replace it).
   std::function<int()> roll;
 
@@ -93,10 +103,12 @@ class RotaryPanel : public eng::Behaviour {
   void CloseRotaryPanel();
   void AdStartRotaryTabel();
   void CloseResultUI();
+  // Starts a spin as after an ad: draws and pays the prize, then turns.
   void StartRotaryTabel();
   int GetRandomID();
   int GetRandomIDIsDouble();
   void GetReward(int Money, MoneyType type);
+  // Gives the drawn hero prize (once).
   void GetHero();
   void RestRollPanel() { CloseResultUI(); }
   void SetAdButtonSprite();
@@ -109,8 +121,8 @@ class RotaryPanel : public eng::Behaviour {
   // A segment's amount text: normal and doubled table.
   static const char* SegmentTextOf(int id, bool doubled);
 
-  // The fixed texts of the results.
-  static const char* ResultTextOf(int id, bool doubled);
+  // The texts of the results, in the player's language.
+  static std::string ResultTextOf(int id, bool doubled);
 
  protected:
   void Awake() override;
@@ -118,7 +130,10 @@ class RotaryPanel : public eng::Behaviour {
   void Update() override;
 
  private:
-  void setResult(int id, const char* text, eng::Color color, const std::string& picture, int frame);
+  void startSpin(bool freeSpin);
+  // The hero band: resolves the prize of the line's current place and shows it.
+  void drawHero();
+  void setResult(int id, const std::string& text, eng::Color color, const std::string& picture, int frame);
   void finishSpin();
   void setWheelAngle(float z);
 };

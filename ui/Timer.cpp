@@ -1,6 +1,7 @@
 #include "ui/Timer.h"
 
 #include "core/Core.h"
+#include "core/Localization.h"
 #include "core/TimeManager.h"
 #include "core/Utils.h"
 #include "ui/FreeCurrencyButtons.h"
@@ -11,7 +12,7 @@ std::string OfferCountdownText(int64_t remainingTicks) {
   int64_t total = remainingTicks > 0 ? remainingTicks / eng::Clock::TicksPerSecond : 0;
   std::string m = StringsCache::GetNumberWithZero(static_cast<int>(total / 60 % 60));
   std::string s = StringsCache::GetNumberWithZero(static_cast<int>(total % 60));
-  return std::to_string(total / 3600) + "h " + m + "m " + s + "s";
+  return Localization::Duration(std::to_string(total / 3600), m, s);
 }
 
 void Timer::Init(int64_t target, std::function<void()> onEnd) {

@@ -4,6 +4,7 @@
 #include "core/GlobalEvents.h"
 #include "core/InputManager.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "ui/UICore.h"
 
 namespace Kelvane {
@@ -35,9 +36,26 @@ void TouchZone::RefreshZone() {
   screenFactor = screen.y > 0 ? 1.0f / screen.y : 0.0f;
 }
 
+bool PressTakenByInterface(int fingerId, const eng::GameObject* control) {
+  const eng::PointerEventData* p = eng::EventSystem::Pointer(fingerId);
+  eng::GameObject* hit = p ? p->rawPointerPress.get() : nullptr;
+  if (!hit || !control || hit == control || hit->transform()->IsChildOf(control->transform())) return false;
+  // A control (a button, a card, a slider, a strip) took the press; a handler on an object that
+  // holds the control is not another control.
+  const auto another = [control](eng::GameObject* g) {
+    return g && g != control && !control->transform()->IsChildOf(g->transform());
+  };
+  return another(eng::EventSystem::FindHandler<eng::IPointerClickHandler>(hit)) ||
+         another(eng::EventSystem::FindHandler<eng::IPointerDownHandler>(hit)) ||
+         another(eng::EventSystem::FindHandler<eng::IDragHandler>(hit));
+}
+
+bool TouchZone::TakenByInterface(int fingerId) const { return PressTakenByInterface(fingerId, gameObject()); }
+
 std::optional<eng::Touch> TouchZone::FirstTouchInZone() const {
   for (const eng::Touch& t : eng::Input::touches()) {
     if (t.phase == eng::TouchPhase::Ended || t.phase == eng::TouchPhase::Canceled) continue;
+    if (TakenByInterface(t.fingerId)) continue;
     if (t.position.x >= minScreenCoords.x && t.position.x <= maxScreenCoords.x && t.position.y >= minScreenCoords.y &&
         t.position.y <= maxScreenCoords.y)
       return t;

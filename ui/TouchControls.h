@@ -17,7 +17,8 @@
 //
 // The stick and the fire control are silenced while UICore::GameInputAvailable() is false (the
 // pause menu, the island-bonus offer and the ad-loading screen): they then count no touch. The
-// drag zone does not ask.
+// drag zone does not ask. No control counts a touch whose press another control took (a perk
+// card, the pause button).
 #include <optional>
 #include <string>
 
@@ -27,6 +28,10 @@
 #include "platform/ui/RectTransform.h"
 
 namespace Kelvane {
+
+// Whether the press of finger `fingerId` landed on an interface control other than `control`
+// (a button, a perk card, a slider): such a press is that control's alone.
+bool PressTakenByInterface(int fingerId, const eng::GameObject* control);
 
 // What the controls share: the zone, the touch in it and the frame subscription.
 class TouchZone : public eng::Behaviour {
@@ -40,8 +45,12 @@ class TouchZone : public eng::Behaviour {
   bool holding() const { return holding_; }
   // The zone from the anchors and the current screen size.
   void RefreshZone();
-  // The first touch of the list inside the zone (bounds included), if any.
+  // The first touch of the list inside the zone (bounds included) that the interface did not
+  // take, if any.
   std::optional<eng::Touch> FirstTouchInZone() const;
+  // Whether the finger's press landed on another control that is still there (shown and
+  // enabled): such a touch neither steers nor fires.
+  bool TakenByInterface(int fingerId) const;
 
  protected:
   void Awake() override;

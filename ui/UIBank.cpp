@@ -10,6 +10,7 @@
 #include "ui/UICore.h"
 #include "ui/UIMoneyButtons.h"
 #include "ui/UIOffer.h"
+#include "ui/Unavailable.h"
 
 namespace Kelvane {
 namespace {
@@ -33,6 +34,8 @@ void UIBank::Init() {
   if (winterPackBtn)
     winterPackBtn->onClick.Add([] {
       if (Core::UI && Core::UI->offer) Core::UI->offer->Show(kWinterOfferId);
+      // There is no store in this version: the pack cannot be bought, and the player is told so.
+      ToastNoPurchases();
     }, this);
 }
 

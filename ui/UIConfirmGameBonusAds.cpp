@@ -73,10 +73,13 @@ void UIConfirmGameBonusAds::onClose() {
 }
 
 void UIConfirmGameBonusAds::Update() {
-  if (!Active() || GameCore::IsHere()) return;
+  if (Active() && !GameCore::IsHere()) closeWithMatch();
+}
+
+void UIConfirmGameBonusAds::closeWithMatch() {
   successCallback = nullptr;
   dissmissCallback = nullptr;
-  Hide();
+  if (Active()) Hide();
 }
 
 void UIConfirmGameBonusAds::BindMatchHooks() {
@@ -84,6 +87,9 @@ void UIConfirmGameBonusAds::BindMatchHooks() {
   hooks_.Fill(MatchUI::ShowGameBonusAds, [self](std::function<void()> grant, std::function<void()> dismiss,
                                                MatchUI::GameBonusType popupType) {
     if (self) self->Show(std::move(grant), std::move(dismiss), popupType);
+  });
+  hooks_.Fill(MatchUI::HideGameBonusAds, [self] {
+    if (self) self->closeWithMatch();
   });
 }
 

@@ -48,6 +48,7 @@ class UIConfirmGameBonusAds : public UIBase {
   void OnDestroy() override { hooks_.Release(); }
 
  private:
+  void closeWithMatch();
   MatchHookSet hooks_;
 };
 

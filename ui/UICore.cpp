@@ -52,6 +52,8 @@
 #include "ui/UISkinInfo.h"
 #include "ui/UISkins.h"
 #include "ui/UITrophyRoad.h"
+#include "ui/LevelGiftsPanel.h"
+#include "ui/RotaryPanel.h"
 #include "ui/UIUnlockVip.h"
 #include "ui/UIVip.h"
 
@@ -238,6 +240,26 @@ void UICore::updateLobbyCharacter() {
   LobbyCharacterManager::SetActiveLobbyCharacter(rowOf(state).character);
 }
 
+namespace {
+bool closeLobbyPanel(UICore& core) {
+  // The panels over the lobby close before the back key may ask to quit; a turning wheel stays
+  // (its prize is paid) until it has shown its result.
+  if (auto* wheel = core.gameObject()->GetComponentInChildren<RotaryPanel>(true); wheel && wheel->gameObject()->activeSelf()) {
+    wheel->CloseRotaryPanel();
+    return true;
+  }
+  if (auto* gifts = core.gameObject()->GetComponentInChildren<LevelGiftsPanel>(true); gifts && gifts->gameObject()->activeSelf()) {
+    gifts->LevelGiftsPanelClose();
+    return true;
+  }
+  if (core.trophyRoad && core.trophyRoad->Active()) {
+    core.trophyRoad->Hide();
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
 void UICore::BackAction() {
   if (!settings || !bank || !quests || !leaderboards || !skins || !gameMenu || !quit || !equip || !equipUpgrade ||
       !offer || !gameWorlds)
@@ -254,7 +276,7 @@ void UICore::BackAction() {
     case UIState::Lobby:
       if (offer->Active()) offer->Hide();
       else if (quit->Active()) quit->Hide();
-      else quit->Show();
+      else if (!closeLobbyPanel(*this)) quit->Show();
       break;
     case UIState::Game:
       if (gameMenu->Active()) gameMenu->Hide();

@@ -2,6 +2,7 @@
 
 #include "core/Core.h"
 #include "data/GameData.h"
+#include "data/WeaponsData.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameModes.h"
@@ -46,6 +47,19 @@ void UIGame::Show() {
   if (character && character->perksProgress)
     ShowExperience(character->perksProgress->gameExp, character->perksProgress->targetExp(),
                    character->perksProgress->gameLevel);
+}
+
+void UIGame::LateUpdate() {
+  const Character* me = character.get();
+  if ((me ? me->WeaponId() : 0) != fireFaceWeapon_) showWeaponOnFire();
+}
+
+void UIGame::showWeaponOnFire() {
+  const Character* me = character.get();
+  fireFaceWeapon_ = me ? me->WeaponId() : 0;
+  if (!fireFace) return;
+  const bool hasView = Core::WeaponsData && Core::WeaponsData->views.count(fireFaceWeapon_) != 0;
+  fireFace->SetSprite(hasView ? Core::WeaponsData->GetView(fireFaceWeapon_).icon : std::string(kFireFaceSprite));
 }
 
 void UIGame::SetLeaderboardActive(bool active) {
@@ -205,6 +219,9 @@ void UIGame::BindMatchHooks() {
   });
   hooks_.Fill(MatchUI::ShowStreak, [self](const std::string& name, EffectType streak) {
     if (self && self->killsActions) self->killsActions->ShowStreak(name, streak);
+  });
+  hooks_.Fill(MatchUI::ClearKillFeed, [self] {
+    if (self && self->killsActions) self->killsActions->Clear();
   });
   hooks_.Fill(MatchUI::ShowEffect, [self](EffectType type) {
     if (self) self->ShowEffect(type);

@@ -56,6 +56,8 @@ class UIGame : public UIBase {
   eng::Ref<eng::Text> perkTitle, perkFeatureName, perkFeatureValueChange;
   eng::Ref<Joystick> joystick;
   eng::Ref<FireControl> fireControl;
+  eng::Ref<eng::Image> fireFace;  // the fire control's picture: the local character's weapon
+  static constexpr const char* kFireFaceSprite = "hud_fire";  // before a weapon is known
 
   // ---- state ----
   std::vector<eng::Ref<PlayerDataUI>> playerDataUIs;  // the plate pool
@@ -88,6 +90,8 @@ class UIGame : public UIBase {
 
  protected:
   void OnDestroy() override;
+  // The fire control follows the local character's weapon.
+  void LateUpdate() override;
 
  private:
   void onMeUpdated();
@@ -95,8 +99,11 @@ class UIGame : public UIBase {
   PlayerDataUI* newPlate();
   void hidePerkBanner();
 
+  void showWeaponOnFire();
+
   MatchHookSet hooks_;
   int perkBannerGeneration_ = 0;
+  int fireFaceWeapon_ = -1;  // the weapon id the fire control shows
 };
 
 }  // namespace Kelvane

@@ -267,14 +267,11 @@ void UIGameRewardsArena::onAdReward(int resultId) {
   }
   const int soft = totalSoftPremReward, exp = totalExpPremReward;
   totalSoftReward = totalExpReward = totalSoftPremReward = totalExpPremReward = 0;
-  eng::Ref<UIGameRewardsArena> self = this;
-  Core::WaitBefore(kAdPaymentDelay, std::function<void()>([self, soft, exp] {
-    if (self) {
-      setText(self->softRewardField, Utils::NumberWithSpacec(soft));
-      setText(self->expRewardField, Utils::NumberWithSpacec(exp));
-    }
-    grant(soft, exp, "ads_reward_arena");
-  }));
+  // Paid with the answer: a restart right after it finds the payment made (and saved by the
+  // match start) and its level-up popup open.
+  setText(softRewardField, Utils::NumberWithSpacec(soft));
+  setText(expRewardField, Utils::NumberWithSpacec(exp));
+  grant(soft, exp, "ads_reward_arena");
 }
 
 void UIGameRewardsArena::onHome() {
@@ -314,10 +311,7 @@ void UIGameRewardsArena::onRestart() {
   if (!takeNavigation()) return;
   eng::Ref<UIGameRewardsArena> self = this;
   if (collected) {
-    setRestartTarget();
-    Core::WaitBefore(kLeaveWhenPaid, std::function<void()>([self] {
-      if (self) self->restartStep();
-    }));
+    Core::WaitBefore(kLeaveWhenPaid, std::function<eng::Routine()>([self] { return restartAfterLevelUp(self); }));
     return;
   }
   payPlain();

@@ -53,8 +53,9 @@ int ArenaAdMultiplier(int exp, int baseExp);
 class UIGameRewardsArena : public UIBase {
  public:
   // Seconds from a press to leaving the screen: after paying the plain reward, or when the
-  // reward was paid already; from the ad's answer to its payment; between the restart's checks
-  // of the level-up popup.
+  // reward was paid already; from the plain payment of a restart to its first check of the
+  // level-up popup; between the restart's checks of the level-up popup. The ad reward is paid
+  // with the ad's answer, and every restart waits for the level-up popup to be confirmed.
   static constexpr float kLeaveAfterPayment = 1.0f;
   static constexpr float kLeaveWhenPaid = 0.1f;
   static constexpr float kAdPaymentDelay = 0.5f;

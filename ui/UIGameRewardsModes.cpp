@@ -195,7 +195,7 @@ ModeReward UIGameRewardsBR::Compute(const CharacterStats& me) {
 ModeReward UIGameRewardsBR::compute(const CharacterStats& me) {
   setText(rankField, "#" + std::to_string(me.BattleRoyalePlace));
   setText(killsField, Utils::NumberWithSpacec(me.Kills));
-  setText(playerNameField, Core::Player.PlayerName);
+  setText(playerNameField, Core::Player.ShownName());
   return Compute(me);
 }
 

@@ -48,6 +48,7 @@ void UILevelUp::Show(int lv, int e, int gained, int next) {
   currentExp = e;
   targetExp = std::clamp(SaturatingAdd(e, gained), 0, std::max(next, 0));
   go = false;
+  if (titleField) titleField->SetText(Localization::Get(kGainTitleKey));
   if (levelField) levelField->SetText(levelText(lv));
   writeBar();
   fillRows();
@@ -104,6 +105,7 @@ void UILevelUp::finishBar() {
   for (int lv = level + 1; lv <= reached; ++lv)
     for (const Reward& grant : PlayerData::LevelUpGrants(lv))
       if (Core::UI && Core::UI->rewardPopup) Core::UI->rewardPopup->Show(grant);
+  if (titleField) titleField->SetText(Localization::Get(kLevelUpTitleKey));
   if (levelField) levelField->SetText(levelText(std::max(reached, level + 1)));
   if (levelUpAnimation) levelUpAnimation->Play(kLevelUpClip);
   if (Core::Audio) Core::Audio->PlayUI(AudioManager::UISoundType::LevelUp);

@@ -30,7 +30,11 @@ class UILevelUp : public UIBase {
   // Seconds before the bar starts.
   static constexpr float kBarDelay = 0.5f;
 
-  eng::Ref<eng::Text> levelField, expField;
+  // Text keys of the title: while the bar fills, and once it reaches a level.
+  static constexpr const char* kGainTitleKey = "exp_gained_title";
+  static constexpr const char* kLevelUpTitleKey = "level_up_title";
+
+  eng::Ref<eng::Text> titleField, levelField, expField;
   eng::Ref<eng::Image> expImage;  // filled
   eng::Ref<eng::Button> okButton;
   eng::Ref<eng::ClipAnimation> levelUpAnimation;

@@ -14,6 +14,7 @@
 #include "ui/UICore.h"
 #include "ui/UIDailyBonus.h"
 #include "ui/UITrophyRoad.h"
+#include "ui/Unavailable.h"
 
 namespace Kelvane {
 
@@ -63,8 +64,11 @@ void UILobby::Awake() {
     }, this);
     if (oppo) oppo->onClick.Add([] {
       if (NudSDKManager::Instance) NudSDKManager::Instance->OppoMaster();
+      // No other games are listed in this version: the player is told so.
+      ToastNotInThisVersion();
     });
-    // The offer wall's button does nothing.
+    // There is no offer wall in this version: its button says so.
+    if (offerwallBtn) offerwallBtn->onClick.Add([] { ToastNotInThisVersion(); });
   }
   setShown(trophyAttention, false);
   (void)eng::PlayerPrefs::GetInt(kNewComerKey, 0);  // read; it decides nothing

@@ -4,9 +4,15 @@
 
 #include "core/Core.h"
 #include "platform/engine/Routine.h"
+#include "ui/UIChoosePerk.h"
+#include "ui/UICore.h"
 #include "ui/UIGameText.h"
 
 namespace Kelvane {
+
+namespace {
+bool perkChoiceOpen() { return Core::UI && Core::UI->choosePerk && Core::UI->choosePerk->Active(); }
+}  // namespace
 
 void UINextArenaAlert::Init() { BindMatchHooks(); }
 
@@ -58,10 +64,27 @@ eng::Routine UINextArenaAlert::fade(int generation) {
   }
 }
 
+eng::Routine UINextArenaAlert::showAfterPerkChoice(int complete, int total, int generation) {
+  const eng::Ref<UINextArenaAlert> self(this);
+  co_await eng::WaitUntil([self, generation] { return !self || self->generation_ != generation || !perkChoiceOpen(); });
+  if (self && self->generation_ == generation) self->Show(complete, total);
+}
+
 void UINextArenaAlert::BindMatchHooks() {
   const eng::Ref<UINextArenaAlert> self(this);
   hooks_.Fill(MatchUI::ShowNextArenaAlert, [self](int complete, int total) {
-    if (self) self->Show(complete, total);
+    if (!self) return;
+    if (!perkChoiceOpen()) {
+      self->Show(complete, total);
+      return;
+    }
+    const int generation = ++self->generation_;
+    Core::StartCoroutineGlobal(self->showAfterPerkChoice(complete, total, generation));
+  });
+  hooks_.Fill(MatchUI::HideNextArenaAlert, [self] {
+    if (!self) return;
+    ++self->generation_;  // a waiting alert is dropped too
+    if (self->Active()) self->Hide();
   });
 }
 

@@ -2,7 +2,7 @@
 // The stage alert after a won arena (the registry's `nextArenaAlert`): the world's arenas as a
 // row of stages - the ones done before, the one just won, the next one, the later ones - shown
 // for 3 seconds, fading out from 2.5 s. A later alert keeps its own 3 seconds: the timers of an
-// earlier one leave it alone.
+// earlier one leave it alone. While the perk choice is open the alert waits for it to close.
 #include <vector>
 
 #include "platform/ui/Animation.h"
@@ -44,6 +44,8 @@ class UINextArenaAlert : public UIBase {
  private:
   void labelItems();
   eng::Routine fade(int generation);
+  // Shows the alert once the perk choice is closed, so the two never stand over each other.
+  eng::Routine showAfterPerkChoice(int complete, int total, int generation);
   MatchHookSet hooks_;
   int generation_ = 0;
 };

@@ -53,7 +53,7 @@ void UIPlayerLevel::Refresh() {
   PlayerData& p = Core::Player;
   PlayerBalanceNew& b = p.NewBalance();
   const int level = b.Level();
-  if (nickNameField && !nickNameField->isFocused()) nickNameField->SetText(p.PlayerName);
+  if (nickNameField && !nickNameField->isFocused()) nickNameField->SetText(p.ShownName());
   if (levelField) levelField->SetText(FormatIndexed(Localization::Get("level_short"), {StringsCache::GetNumber(level + 1)}));
   const int target = Core::GameData ? Core::GameData->Levels.GetExpForLevel(level + 1) : 0;
   if (expField) expField->SetText(std::to_string(b.e) + "/" + std::to_string(target));
@@ -77,10 +77,11 @@ void UIPlayerLevel::SendMilestone(int level) {
 void UIPlayerLevel::onNameEdited(std::string newName) {
   PlayerData& p = Core::Player;
   if (AuthManager::Utf16Length(newName) < kMinNameLength) {
-    if (nickNameField) nickNameField->SetText(p.PlayerName);
+    if (nickNameField) nickNameField->SetText(p.ShownName());
     return;
   }
-  if (newName == p.PlayerName) return;
+  // The default name's shown word left as it was keeps the default stored.
+  if (newName == p.PlayerName || newName == p.ShownName()) return;
   p.PlayerName = newName;
   if (Core::Auth) Core::Auth->UpdatePlayerName();
 }

@@ -52,6 +52,12 @@ std::string UIQuests::ProgressText(QuestType type, int number, int target) {
     number += 1;
     target += 1;
   }
+  // The target of this quest is a time limit and its progress the second of the kill: what the
+  // player must do is one kill.
+  if (type == QuestType::q_kill_in_the_first_n_seconds) {
+    number = number > 0 && number <= target ? 1 : 0;
+    target = 1;
+  }
   return std::to_string(number) + " / " + std::to_string(target);
 }
 
@@ -60,7 +66,7 @@ std::string UIQuests::BodyText(QuestType type, int target) {
   std::string key = i < kQuestKeys.size() ? kQuestKeys[i] : "";
   if (type == QuestType::q_be_alive_n_seconds && Localization::Has(kAliveMinutesKey)) key = kAliveMinutesKey;
   if (key.empty()) return std::to_string(BodyValue(type, target));
-  return Localization::Get(key, {std::to_string(BodyValue(type, target))});
+  return Localization::GetCount(key, BodyValue(type, target));
 }
 
 std::string UIQuests::TimerText(int64_t seconds) {

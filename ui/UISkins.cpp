@@ -74,7 +74,7 @@ void UISkins::Init() {
     if (cell->bgImage) cell->bgImage->SetSprite(equipui::QualityBackground(skin.quality));
     cell->RefreshTexts(skin);
     if (cell->priceField)
-      cell->priceField->SetText(WheelOnly(skin) ? std::string(kWheelOnlyText) : Utils::NumberWithSpacec(skin.price.priceValue));
+      cell->priceField->SetText(WheelOnly(skin) ? Localization::Get(kWheelOnlyKey) : Utils::NumberWithSpacec(skin.price.priceValue));
     if (cell->currencyImage) cell->currencyImage->SetSprite(moneyIcon(skin.price.priceType));
     if (cell->hardPriceField) cell->hardPriceField->SetText(Utils::NumberWithSpacec(skin.GetHardPrice().priceValue));
     items.emplace_back(cell);
@@ -123,7 +123,7 @@ void UISkins::Choose(int skinId) {
   const SkinData* skin = chosen();
   const bool wheelOnly = skin && WheelOnly(*skin);
   equipui::SetShown(purchaseButton.get(), !wheelOnly);
-  if (wheelOnly && priceField) priceField->SetText(kWheelOnlyText);
+  if (wheelOnly && priceField) priceField->SetText(Localization::Get(kWheelOnlyKey));
 }
 
 void UISkins::TriggerInAppUnlock(int unlockedSkinId) {

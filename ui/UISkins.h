@@ -53,8 +53,8 @@ class UISkins : public UIBase {
  public:
   // From this id on a skin is given only by the lucky wheel.
   static constexpr int kFirstWheelOnlySkin = 26;
-  // The lucky wheel's fixed price text.
-  static constexpr const char* kWheelOnlyText = "转盘获取";
+  // The price text of a skin the lucky wheel gives (text key): "From the wheel".
+  static constexpr const char* kWheelOnlyKey = "skin_from_wheel";
 
   eng::Ref<UISkinItem> itemTemplate;
   std::function<UISkinItem*(eng::GameObject* parent)> makeCell;

@@ -5,6 +5,7 @@
 #include "bridge/PelkTimeUtils.h"
 #include "core/AudioManager.h"
 #include "core/Core.h"
+#include "core/Localization.h"
 #include "data/GameData.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
@@ -41,7 +42,7 @@ void UIUnlockVip::Init() {
 bool UIUnlockVip::UpdateTxt() {
   const int t = firstStart();
   if (PelkTimeUtils::PassedThreeDay(t)) {
-    if (timeTxt) timeTxt->SetText(kUnlockedText);
+    if (timeTxt) timeTxt->SetText(Localization::Get(kUnlockedKey));
     setInteractable(unlockByTimeBtn, true);
     return true;
   }

@@ -8,7 +8,7 @@
 // makes its button usable again; too little hard money opens the no-hard-money popup.
 //
 // The time button's text counts down to the free unlock (refreshed every second from start-up
-// until the three days have passed) and then reads "解锁".
+// until the three days have passed) and then reads "Unlock" in the player's language.
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Widgets.h"
 #include "ui/UIBase.h"
@@ -22,7 +22,7 @@ class UIUnlockVip : public UIBase {
   static constexpr int kHardPrice = 66;
   static constexpr const char* kProductId = "single_vip";
   static constexpr const char* kFirstStartKey = "FirstTime_Pelk";
-  static constexpr const char* kUnlockedText = "\xe8\xa7\xa3\xe9\x94\x81";  // "解锁"
+  static constexpr const char* kUnlockedKey = "vip_unlock";  // text key
 
   eng::Ref<eng::Button> unlockByTimeBtn, unlockByMoneyHardBtn, closeBtn;
   eng::Ref<eng::Text> timeTxt;

@@ -42,6 +42,7 @@ inline constexpr const char* kUnknownStatistic = "UnknownStatistic";
 inline constexpr const char* kInvalidStatisticValue = "InvalidStatisticValue";
 inline constexpr const char* kInvalidDisplayName = "InvalidDisplayName";
 inline constexpr const char* kStoreError = "StoreError";
+inline constexpr const char* kTooManyRequests = "TooManyRequests";
 inline constexpr const char* kNotLoggedIn = "NotLoggedIn";
 inline constexpr const char* kTimeout = "Timeout";
 inline constexpr const char* kTransport = "TransportError";

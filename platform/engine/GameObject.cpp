@@ -117,6 +117,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  raw->OnAttached();
   if (activeInHierarchy_) {
     if (constructing()) Engine::Current()->pendingWake.push_back(id());
     else RunAwakeEnable(raw);
@@ -196,6 +197,12 @@ void GameObject::DestroyComponent(Component* c, bool immediate) {
   if (it == components_.end()) return;
   std::unique_ptr<Component> owned = std::move(*it);
   components_.erase(it);
+  if (uiRect_ == c) {
+    // A second rectangle, if any, takes over.
+    uiRect_ = nullptr;
+    for (size_t i = 0; i < components_.size() && !uiRect_; ++i)
+      if (!components_[i]->destroyed_) components_[i]->OnAttached();
+  }
   if (!immediate && Engine::Current()) Engine::Current()->QueueFree(std::move(owned));
 }
 

@@ -91,6 +91,9 @@ class Component : public Object {
   Component();
   // False for components whose enabled flag cannot be cleared (Transform).
   virtual bool CanDisable() const { return true; }
+  // Called once the component is on its object (AddComponent), before Awake; the interface
+  // layer's rectangle keeps itself on its object here.
+  virtual void OnAttached() {}
   // Engine-layer bookkeeping (registries of canvases, graphics, world sprites): called when the
   // component becomes enabled and active (just before OnEnable) and when it stops being so
   // (just before OnDisable, also when destroyed). Game code uses OnEnable and OnDisable.
@@ -215,6 +218,10 @@ class GameObject final : public Object {
   template <typename T, typename F> void ForEachComponentInChildren(F&& f, bool includeInactive = false) const;
   template <typename T> T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The interface rectangle of this object, kept by the interface layer (RectTransform::Of
+  // reads it): null without one or once it is destroyed.
+  Component* uiRect() const { return uiRect_ && !uiRect_->destroyed_ ? uiRect_ : nullptr; }
+  void SetUiRect(Component* c) { uiRect_ = c; }
 
   // Children in sibling order (borrowed).
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -272,6 +279,7 @@ class GameObject final : public Object {
   static void RunAwakeEnable(Component* c);
 
   Transform* transform_ = nullptr;
+  Component* uiRect_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
   GameObject* parent_ = nullptr;
@@ -312,7 +320,7 @@ template <typename T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
     if (!c->destroyed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ObjectCast<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -327,7 +335,7 @@ template <typename T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
   for (auto& c : components_)
     if (!c->destroyed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ObjectCast<T>(c.get())) out.push_back(t);
 }
 
 template <typename T>
@@ -347,7 +355,7 @@ void GameObject::VisitInChildren(F& f, bool includeInactive) const {
   if (dying_ || (!includeInactive && !activeInHierarchy_)) return;
   for (auto& c : components_)
     if (!c->destroyed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+      if (auto* t = ObjectCast<T>(c.get())) f(t);
   for (auto& ch : children_) ch->VisitInChildren<T>(f, includeInactive);
 }
 

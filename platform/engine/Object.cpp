@@ -2,7 +2,10 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -10,14 +13,6 @@
 
 namespace eng {
 namespace {
-struct Slot {
-  Object* ptr = nullptr;
-  uint32_t gen = 1;
-};
-std::vector<Slot>& slots() {
-  static std::vector<Slot> s(1);  // index 0 unused
-  return s;
-}
 std::vector<uint32_t>& freeList() {
   static std::vector<uint32_t> f;
   return f;
@@ -25,8 +20,27 @@ std::vector<uint32_t>& freeList() {
 size_t gLive = 0;
 }  // namespace
 
+std::vector<std::vector<int32_t>> TypeIds::rows_;
+// Constant-initialized (empty): slot 0 is added by the first registration.
+std::vector<ObjectTable::Slot> ObjectTable::slots_;
+
+uint32_t TypeIds::Of(const std::type_info& t) {
+  static std::unordered_map<std::type_index, uint32_t> ids;
+  auto [it, added] = ids.try_emplace(std::type_index(t), static_cast<uint32_t>(ids.size() + 1));
+  return it->second;
+}
+
+void TypeIds::Learn(uint32_t dyn, uint32_t asked, int32_t offset) {
+  if (dyn >= rows_.size()) rows_.resize(dyn + 1);
+  std::vector<int32_t>& row = rows_[dyn];
+  // Room for the ids known so far, so that a row grows a few times only.
+  if (asked >= row.size()) row.resize(std::max<size_t>(asked + 1, row.size() * 2), kUnknown);
+  row[asked] = offset;
+}
+
 ObjectId ObjectTable::Register(Object* obj) {
-  auto& s = slots();
+  auto& s = slots_;
+  if (s.empty()) s.emplace_back();  // index 0 is never used
   uint32_t index;
   if (!freeList().empty()) {
     index = freeList().back();
@@ -41,19 +55,12 @@ ObjectId ObjectTable::Register(Object* obj) {
 }
 
 void ObjectTable::Invalidate(ObjectId id) {
-  auto& s = slots();
+  auto& s = slots_;
   if (id.index == 0 || id.index >= s.size() || s[id.index].gen != id.gen) return;
   s[id.index].ptr = nullptr;
   if (++s[id.index].gen == 0) s[id.index].gen = 1;
   freeList().push_back(id.index);
   --gLive;
-}
-
-Object* ObjectTable::Lookup(ObjectId id) {
-  auto& s = slots();
-  if (id.index == 0 || id.index >= s.size()) return nullptr;
-  const Slot& sl = s[id.index];
-  return sl.gen == id.gen ? sl.ptr : nullptr;
 }
 
 size_t ObjectTable::LiveCount() { return gLive; }
@@ -81,10 +88,10 @@ std::string ShortTypeName(const char* mangled) {
 
 void Object::Destroy(Object* obj) {
   if (!obj || !obj->alive()) return;
-  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+  if (auto* go = ObjectCast<GameObject>(obj)) {
     go->DestroyTree(false);
-  } else if (auto* c = dynamic_cast<Component*>(obj)) {
-    if (dynamic_cast<Transform*>(c)) {
+  } else if (auto* c = ObjectCast<Component>(obj)) {
+    if (ObjectCast<Transform>(c)) {
       Log::Error("Can't destroy Transform component of '" + c->gameObject()->name() +
                  "'. Destroy the GameObject instead.");
       return;
@@ -111,10 +118,10 @@ void Object::Destroy(Object* obj, float seconds) {
 
 void Object::DestroyImmediate(Object* obj) {
   if (!obj || !obj->alive()) return;
-  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+  if (auto* go = ObjectCast<GameObject>(obj)) {
     go->DestroyTree(true);
-  } else if (auto* c = dynamic_cast<Component*>(obj)) {
-    if (dynamic_cast<Transform*>(c)) return;
+  } else if (auto* c = ObjectCast<Component>(obj)) {
+    if (ObjectCast<Transform>(c)) return;
     c->gameObject()->DestroyComponent(c, true);
   }
 }

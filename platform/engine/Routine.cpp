@@ -142,7 +142,7 @@ Coroutine RoutineScheduler::Start(ObjectId host, Routine routine) {
   auto e = std::make_unique<Entry>();
   e->id = nextId_++;
   e->host = host;
-  e->hostIsComponent = dynamic_cast<Component*>(ObjectTable::Lookup(host)) != nullptr;
+  e->hostIsComponent = ObjectCast<Component>(ObjectTable::Lookup(host)) != nullptr;
   e->handle = h;
   h.promise().id = e->id;
   uint64_t id = e->id;

@@ -203,7 +203,7 @@ void ConstructionScope::End() {
     auto ids = std::move(e->pendingWake);
     e->pendingWake.clear();
     for (ObjectId id : ids) {
-      auto* go = dynamic_cast<GameObject*>(ObjectTable::Lookup(id));
+      auto* go = ObjectCast<GameObject>(ObjectTable::Lookup(id));
       if (!go || !go->activeInHierarchy()) continue;
       go->ForEachInTree([](GameObject* g) {
         if (!g->activeInHierarchy()) return;

@@ -98,6 +98,10 @@ float Input::GetAxis(const std::string& name) {
   return v < -1.f ? -1.f : v > 1.f ? 1.f : v;
 }
 bool Input::GetButton(const std::string& name) { return buttonNow(name); }
+bool Input::GetVirtualButton(const std::string& name) {
+  auto it = g.virtualButtons.find(name);
+  return it != g.virtualButtons.end() && it->second;
+}
 bool Input::GetButtonDown(const std::string& name) {
   const State::Button* b = findButton(name);
   bool n = b ? b->now : buttonNow(name);

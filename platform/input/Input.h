@@ -63,6 +63,8 @@ class Input {
   // Written by game code (virtual joystick, fire button). Cleared by ClearVirtual().
   static void SetAxis(const std::string& name, float value);
   static void SetButton(const std::string& name, bool pressed);
+  // The virtual button alone (what SetButton holds), without the keys mapped to the name.
+  static bool GetVirtualButton(const std::string& name);
   static void ClearVirtual();
 
   static bool BackPressed() { return GetKeyDown(KeyCode::Escape); }

@@ -21,7 +21,7 @@ ObjectId FromKey(uint64_t key) { return ObjectId{static_cast<uint32_t>(key & 0xF
 
 template <typename T>
 T* LookupAs(ObjectId id) {
-  return dynamic_cast<T*>(ObjectTable::Lookup(id));
+  return ObjectCast<T>(ObjectTable::Lookup(id));
 }
 
 // Heading of a rotation: radians about +Y, 0 facing +Z, positive toward +X.

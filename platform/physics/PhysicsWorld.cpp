@@ -724,11 +724,13 @@ void PhysicsWorld::Step(float dt) {
 
   for (auto& [b, v] : restore) b->SetLinearVelocity(B2(v));
 
-  std::map<PairKey, Touch> now;
+  TouchList& now = touchingNext_;
+  now.clear();
   sweepBullets(before, now);
   collectTouching(now);
+  sortAndFold(now);
 
-  // Diff against the previous step, both maps in key order.
+  // Diff against the previous step, both lists in key order.
   auto pit = touching_.begin();
   auto nit = now.begin();
   auto emit = [&](ContactPhase phase, const PairKey& k, const Touch& t) {
@@ -749,25 +751,50 @@ void PhysicsWorld::Step(float dt) {
     events_.push_back(e);
   };
   while (pit != touching_.end() || nit != now.end()) {
-    if (nit == now.end() || (pit != touching_.end() && pit->first < nit->first)) {
-      emit(ContactPhase::Exit, pit->first, pit->second);
+    if (nit == now.end() || (pit != touching_.end() && pit->key < nit->key)) {
+      emit(ContactPhase::Exit, pit->key, pit->touch);
       ++pit;
-    } else if (pit == touching_.end() || nit->first < pit->first) {
-      emit(ContactPhase::Enter, nit->first, nit->second);
+    } else if (pit == touching_.end() || nit->key < pit->key) {
+      emit(ContactPhase::Enter, nit->key, nit->touch);
       ++nit;
     } else {
-      emit(ContactPhase::Stay, nit->first, nit->second);
+      emit(ContactPhase::Stay, nit->key, nit->touch);
       ++pit;
       ++nit;
     }
   }
-  touching_ = std::move(now);
+  touching_.swap(now);
   ++stepCount_;
   stepping_ = false;
   if (deferDepth_ == 0) flush();
 }
 
-void PhysicsWorld::collectTouching(std::map<PairKey, Touch>& out) {
+void PhysicsWorld::addTouch(TouchList& list, const PairKey& k, const Touch& t) {
+  list.push_back({k, static_cast<uint32_t>(list.size()), t});
+}
+
+// Sorts by pair and folds the entries of one pair into its first: that one keeps its bodies,
+// trigger flag and normal, the later ones add their points (up to the most an event holds).
+void PhysicsWorld::sortAndFold(TouchList& list) {
+  std::sort(list.begin(), list.end(), [](const Touching& a, const Touching& b) {
+    return a.key != b.key ? a.key < b.key : a.seq < b.seq;
+  });
+  size_t out = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (out > 0 && list[out - 1].key == list[i].key) {
+      Touch& t = list[out - 1].touch;
+      const Touch& more = list[i].touch;
+      for (int p = 0; p < more.contactCount && t.contactCount < ContactEvent::kMaxPoints; ++p)
+        t.points[t.contactCount++] = more.points[p];
+      continue;
+    }
+    if (out != i) list[out] = list[i];
+    ++out;
+  }
+  list.resize(out);
+}
+
+void PhysicsWorld::collectTouching(TouchList& out) {
   for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
     b2Fixture* fa = c->GetFixtureA();
     b2Fixture* fb = c->GetFixtureB();
@@ -792,34 +819,31 @@ void PhysicsWorld::collectTouching(std::map<PairKey, Touch>& out) {
       points = m.pointCount;
     }
     const bool swap = sa->id > sb->id;
-    PairKey k = keyOf(*sa, *sb);
-    auto [it, fresh] = out.try_emplace(k);
-    Touch& t = it->second;
-    if (fresh) {
-      t.bodyA = swap ? sb->body : sa->body;
-      t.bodyB = swap ? sa->body : sb->body;
-      t.trigger = trigger;
-      // Box2D's normal points from its fixture A to B; ours points from B into A.
-      if (points > 0) t.normal = swap ? V2(wm.normal) : -V2(wm.normal);
-    }
+    Touch t;
+    t.bodyA = swap ? sb->body : sa->body;
+    t.bodyB = swap ? sa->body : sb->body;
+    t.trigger = trigger;
+    // Box2D's normal points from its fixture A to B; ours points from B into A.
+    if (points > 0) t.normal = swap ? V2(wm.normal) : -V2(wm.normal);
     for (int i = 0; i < points && t.contactCount < ContactEvent::kMaxPoints; ++i)
       t.points[t.contactCount++] = V2(wm.points[i]);
+    addTouch(out, keyOf(*sa, *sb), t);
   }
 }
 
 // A trigger moving fast enough to cross a thin solid within one step is caught here: its shape is
 // cast along the step's travel; when it would have passed through a solid it is put back where it
 // first touches that solid (just inside), so the contact is reported and the game can react.
-void PhysicsWorld::sweepBullets(const SweptPoses& before,
-                                std::map<PairKey, Touch>& touching) {
+void PhysicsWorld::sweepBullets(const SweptPoses& before, TouchList& touching) {
   struct Query : b2QueryCallback {
-    std::vector<b2Fixture*> found;
+    explicit Query(std::vector<b2Fixture*>& f) : found(f) {}
+    std::vector<b2Fixture*>& found;
     bool ReportFixture(b2Fixture* f) override {
       found.push_back(f);
       return true;
     }
   };
-  Query q;  // one result list for every query of the step
+  Query q(sweepFound_);  // one result list for every query (kept storage)
   for (auto& [id, pose] : before) {
     BodyRec* r = body(id);
     if (!r || !r->b || !r->b->IsEnabled()) continue;
@@ -876,7 +900,7 @@ void PhysicsWorld::sweepBullets(const SweptPoses& before,
     t.bodyA = swap ? bestOther->body : bestSelf->body;
     t.bodyB = swap ? bestSelf->body : bestOther->body;
     t.trigger = true;
-    touching.try_emplace(keyOf(*bestSelf, *bestOther), t);
+    addTouch(touching, keyOf(*bestSelf, *bestOther), t);
   }
 }
 

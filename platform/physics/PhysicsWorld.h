@@ -255,6 +255,16 @@ class PhysicsWorld {
     std::array<Vector2, ContactEvent::kMaxPoints> points{};
     Vector2 normal;
   };
+  // The pairs touching after a step, sorted by key, one entry a pair (kept storage: a list is
+  // filled in the order found, then sorted and folded).
+  struct Touching {
+    PairKey key;
+    uint32_t seq = 0;  // order found: the first entry of a pair gives its bodies and normal
+    Touch touch;
+  };
+  using TouchList = std::vector<Touching>;
+  void addTouch(TouchList& list, const PairKey& k, const Touch& t);
+  static void sortAndFold(TouchList& list);
 
   BodyRec* body(BodyId id);
   const BodyRec* body(BodyId id) const;
@@ -281,9 +291,8 @@ class PhysicsWorld {
   void refilterAll();
   // The poses of the swept bodies before a step, in body order.
   using SweptPoses = std::vector<std::pair<BodyId, std::pair<Vector2, float>>>;
-  void sweepBullets(const SweptPoses& before,
-                    std::map<PairKey, Touch>& touching);
-  void collectTouching(std::map<PairKey, Touch>& out);
+  void sweepBullets(const SweptPoses& before, TouchList& touching);
+  void collectTouching(TouchList& out);
   bool shapesMayTouch(const ShapeRec& a, const ShapeRec& b) const;
   PairKey keyOf(const ShapeRec& a, const ShapeRec& b) const;
 
@@ -298,7 +307,8 @@ class PhysicsWorld {
   // back and the swept bodies' poses.
   std::vector<std::pair<b2Body*, Vector2>> stepRestore_;
   SweptPoses stepBefore_;
-  std::map<PairKey, Touch> touching_;
+  std::vector<b2Fixture*> sweepFound_;
+  TouchList touching_, touchingNext_;
   std::vector<ContactEvent> events_;
   uint32_t nextBody_ = 1, nextShape_ = 1;
   uint32_t layersVersion_ = 0;

@@ -41,7 +41,7 @@ std::string Numbered(const std::string& dir, const char* prefix, int n) {
 
 void SetScreenshotWorldDrawer(std::function<void(IRenderer&)> drawer) { S().world = std::move(drawer); }
 
-bool SaveScreenshot(const std::string& pngPath) {
+bool DrawScreenshotFrame() {
   State& s = S();
   UiSystem::SyncScreenSize();
   Vector2 size = UiScreen::Size();
@@ -49,15 +49,19 @@ bool SaveScreenshot(const std::string& pngPath) {
   if (!s.offscreen) s.offscreen = SdlRenderer::CreateOffscreen(w, h);
   if (!s.offscreen) return false;
   s.offscreen->Resize(w, h);
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   s.offscreen->BeginFrame(UiSystem::clearColor());
   if (s.world) s.world(*s.offscreen);
   UiSystem::LayoutAll();
   UiSystem::Draw(*s.offscreen);
   s.offscreen->EndFrame();
-  return s.offscreen->SavePng(pngPath);
+  return true;
+}
+
+bool SaveScreenshot(const std::string& pngPath) {
+  std::error_code ec;
+  std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  return DrawScreenshotFrame() && S().offscreen->SavePng(pngPath);
 }
 
 bool ParseScreenshotArg(int& i, int argc, char** argv, ScreenshotOptions& opts, std::string* error) {
@@ -143,5 +147,10 @@ bool Screenshots::TakeFinal() {
 }
 
 int Screenshots::taken() { return S().taken; }
+
+size_t Screenshots::TexturesHeld() {
+  const SdlRenderer* r = S().offscreen.get();
+  return r ? r->CachedSpriteCount() + r->CachedTextCount() + r->CachedPictureCount() : 0;
+}
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 // The app's options: "--screenshot FILE" (one picture when the run ends), "--screenshot-every
 // SECONDS DIR" (a numbered picture every SECONDS of game time), and the F12 key (a picture
 // into the screenshot folder, the current one by default).
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace eng {
 
 // Writes the current screen to `pngPath`; false (error logged) when it cannot.
 bool SaveScreenshot(const std::string& pngPath);
+// Draws the current screen into the screenshot renderer without writing it (as a window's
+// frame would: its texture caches age by these frames); false when there is no renderer.
+bool DrawScreenshotFrame();
 // The world view draws itself with this before the interface (null: interface only).
 void SetScreenshotWorldDrawer(std::function<void(IRenderer&)> drawer);
 
@@ -37,6 +41,8 @@ class Screenshots {
   static bool TakeFinal();
   // Pictures written so far by the periodic option and F12.
   static int taken();
+  // Textures the screenshot renderer holds (sprites, text runs, pictures); 0 before the first.
+  static size_t TexturesHeld();
 };
 
 }  // namespace eng

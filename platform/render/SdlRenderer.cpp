@@ -31,6 +31,7 @@ struct Tex {
   int w = 0, h = 0;
   SpriteInfo info;
   int lastFrame = 0;
+  int penX = 0;  // a text's pen start inside the picture (a first glyph reaching left of it)
 };
 
 bool InitImages() {
@@ -196,7 +197,7 @@ struct SdlRenderer::Impl {
     return t.tex ? &t : nullptr;
   }
 
-  Tex* Text(int face, int px, const std::string& utf8) {
+  Tex* Text(int face, int px, const std::string& utf8, uint32_t script) {
     std::string key = std::to_string(face) + "|" + std::to_string(px) + "|" + utf8;
     auto it = texts.find(key);
     if (it != texts.end()) {
@@ -207,6 +208,17 @@ struct SdlRenderer::Impl {
     t.lastFrame = frame;
     TTF_Font* font = FontLibrary::Instance().Font(face, px);
     if (font) {
+      // Shaped in the script the layout measured it in, so the drawn width is the measured one.
+      if (script != 0) {
+        const char tag[5] = {static_cast<char>(script >> 24), static_cast<char>(script >> 16),
+                             static_cast<char>(script >> 8), static_cast<char>(script), 0};
+        TTF_SetFontScriptName(font, tag);
+      }
+      std::u32string cps = DecodeUtf8(utf8);
+      int minx = 0;
+      if (!cps.empty() && TTF_GlyphMetrics32(font, static_cast<Uint32>(cps[0]), &minx, nullptr, nullptr, nullptr,
+                                             nullptr) == 0 && minx < 0)
+        t.penX = -minx;
       SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255});
       if (s) {
         t.w = s->w;
@@ -601,11 +613,12 @@ void SdlRenderer::DrawText(const Rect& r, const TextLayout& layout, TextAnchor a
     for (const GlyphRun& run : layout.lines[i].runs) {
       if (run.face < 0 || run.color.a <= 0) continue;
       if (run.utf8.find_first_not_of(" \t") == std::string::npos) continue;
-      Tex* t = m.Text(run.face, px, run.utf8);
+      Tex* t = m.Text(run.face, px, run.utf8, run.script);
       if (!t) continue;
       m.Tint(t->tex, run.color);
       m.Copy(t->tex, nullptr,
-             SDL_FRect{std::round(o.x + run.x), std::round(o.y + run.yOffset), static_cast<float>(t->w),
+             SDL_FRect{std::round(o.x + run.x) - static_cast<float>(t->penX), std::round(o.y + run.yOffset),
+                       static_cast<float>(t->w),
                        static_cast<float>(t->h)});
     }
   }

@@ -72,7 +72,7 @@ class EventSystem {
   static GameObject* FindHandler(GameObject* start) {
     for (GameObject* g = start; g; g = g->parentObject())
       for (auto& c : g->components())
-        if (c->alive() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return g;
+        if (c->alive() && c->isActiveAndEnabled() && ObjectCast<H>(c.get())) return g;
     return nullptr;
   }
   // Runs `f` on every enabled H of the first object from `start` upwards that has one.
@@ -88,11 +88,11 @@ class EventSystem {
     Ref<GameObject> keep(g);
     std::vector<Ref<Component>> targets;
     for (auto& c : g->components())
-      if (c->alive() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+      if (c->alive() && c->isActiveAndEnabled() && ObjectCast<H>(c.get())) targets.emplace_back(c.get());
     for (auto& t : targets) {
       Component* c = t.get();
       if (!c || !keep) continue;
-      f(dynamic_cast<H*>(c));
+      f(ObjectCast<H>(c));
     }
     return !targets.empty();
   }

@@ -48,9 +48,9 @@ LayoutProps GetLayoutProps(const GameObject* go, int axis) {
   int prio[3] = {-1000000, -1000000, -1000000};
   for (auto& c : go->components()) {
     if (!c->alive() || !c->enabled()) continue;
-    auto* src = dynamic_cast<ILayoutSource*>(c.get());
+    auto* src = ObjectCast<ILayoutSource>(c.get());
     if (!src) continue;
-    if (auto* le = dynamic_cast<LayoutElement*>(c.get()); le && le->ignoreLayout) continue;
+    if (auto* le = ObjectCast<LayoutElement>(c.get()); le && le->ignoreLayout) continue;
     LayoutProps p{-1, -1, -1};
     src->CalcLayout(axis, p);
     int pr = src->layoutPriority();
@@ -80,7 +80,7 @@ const std::vector<RectTransform*>& LayoutGroup::Children() const {
     if (!rt) continue;
     bool ignore = false;
     for (auto& c : ch->components())
-      if (auto* le = dynamic_cast<LayoutElement*>(c.get()); le && c->alive() && le->enabled() && le->ignoreLayout)
+      if (auto* le = ObjectCast<LayoutElement>(c.get()); le && c->alive() && le->enabled() && le->ignoreLayout)
         ignore = true;
     if (!ignore) out.push_back(rt);
   }
@@ -321,10 +321,40 @@ void GridLayoutGroup::SetLayout(int axis) {
 
 namespace {
 
+// What a class is to the layout pass, by class id (learned once per class): the pass reads one
+// table entry per component instead of a cast per kind.
+enum class LayoutKind : uint8_t { Unknown = 0, None, Fitter, Group };
+LayoutKind KindOf(const Component* c) {
+  static std::vector<LayoutKind> kinds;
+  const uint32_t id = c->typeId();
+  if (id >= kinds.size()) kinds.resize(id + 1, LayoutKind::Unknown);
+  LayoutKind& k = kinds[id];
+  if (k == LayoutKind::Unknown) {
+    Component* m = const_cast<Component*>(c);
+    k = ObjectCast<ContentSizeFitter>(m) ? LayoutKind::Fitter : ObjectCast<LayoutGroup>(m) ? LayoutKind::Group : LayoutKind::None;
+  }
+  return k;
+}
+
+}  // namespace
+
+bool HasEnabledLayoutGroup(const GameObject* go) {
+  for (const auto& c : go->components())
+    if (KindOf(c.get()) == LayoutKind::Group && c->alive() && c->enabled()) return true;
+  return false;
+}
+
+namespace {
+
 void WalkAxis(GameObject* go, int axis) {
   if (!go->activeInHierarchy()) return;
   if (RectTransform* rt = RectTransform::Of(go)) {
-    if (ContentSizeFitter* f = go->GetComponent<ContentSizeFitter>(); f && f->enabled()) {
+    const auto& comps = go->components();
+    ContentSizeFitter* f = nullptr;
+    for (size_t i = 0; i < comps.size() && !f; ++i)
+      if (comps[i]->alive() && KindOf(comps[i].get()) == LayoutKind::Fitter)
+        f = static_cast<ContentSizeFitter*>(comps[i].get());
+    if (f && f->enabled()) {
       auto mode = axis == 0 ? f->horizontalFit : f->verticalFit;
       if (mode != ContentSizeFitter::FitMode::Unconstrained) {
         LayoutProps p = GetLayoutProps(go, axis);
@@ -333,8 +363,8 @@ void WalkAxis(GameObject* go, int axis) {
       }
     }
     for (size_t i = 0; i < go->components().size(); ++i)
-      if (auto* g = dynamic_cast<LayoutGroup*>(go->components()[i].get()); g && g->alive() && g->enabled())
-        g->SetLayout(axis);
+      if (Component* c = go->components()[i].get(); KindOf(c) == LayoutKind::Group && c->alive() && c->enabled())
+        ObjectCast<LayoutGroup>(c)->SetLayout(axis);
   }
   const auto& kids = go->children();
   for (size_t i = 0; i < kids.size(); ++i) WalkAxis(kids[i].get(), axis);

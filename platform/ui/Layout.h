@@ -132,5 +132,7 @@ inline float GetPreferredSize(const GameObject* go, int axis) {
 }
 // Runs fitters and groups for the tree under `root` (both axes).
 void RunLayout(GameObject* root);
+// An enabled layout group on the object (its children's sizes and presence feed it).
+bool HasEnabledLayoutGroup(const GameObject* go);
 
 }  // namespace eng

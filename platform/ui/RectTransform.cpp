@@ -139,8 +139,6 @@ Vector2 RectTransform::localScale2() const {
   return {s.x, s.y};
 }
 
-RectTransform* RectTransform::Of(const GameObject* go) { return go ? go->GetComponent<RectTransform>() : nullptr; }
-
 RectTransform::Placement RectTransform::PlacementOf(const GameObject* go) {
   uint64_t key = go->id().key();
   if (gPassDepth > 0)

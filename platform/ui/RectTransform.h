@@ -61,7 +61,7 @@ class RectTransform : public Component {
   bool ContainsScreenPoint(Vector2 screen) const { return WorldRect().Contains(screen); }
 
   // The RectTransform of an object (null without one).
-  static RectTransform* Of(const GameObject* go);
+  static RectTransform* Of(const GameObject* go) { return go ? static_cast<RectTransform*>(go->uiRect()) : nullptr; }
 
   // Layout caching: while a pass is open, placements are computed once per object (until a
   // rectangle changes).
@@ -77,6 +77,10 @@ class RectTransform : public Component {
  protected:
   // A rectangle that appears or goes away changes its canvas's layout.
   void OnEnabledStateChanged(bool on) override;
+  // The object's first rectangle is kept on it, for Of.
+  void OnAttached() override {
+    if (!gameObject()->uiRect()) gameObject()->SetUiRect(this);
+  }
 
  private:
   static Placement PlacementOf(const GameObject* go);

@@ -2,10 +2,18 @@
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <strings.h>
 #include <unordered_map>
 
@@ -173,6 +181,13 @@ std::string FindFontFile(const char* family) {
   return found;
 }
 
+// A face opened a second time for shaping: FreeType at the pixel size and hinting the text
+// library renders with, and HarfBuzz on it, so shaped advances are the drawn ones.
+struct ShapeFace {
+  FT_Face ft = nullptr;
+  hb_font_t* hb = nullptr;
+};
+
 struct FontLibrary::Impl {
   bool loaded = false;
   bool ttfOk = false;
@@ -181,7 +196,41 @@ struct FontLibrary::Impl {
   std::map<std::pair<int, int>, TTF_Font*> fonts;
   std::unordered_map<char32_t, int> faceOf;
   std::unordered_map<uint64_t, int> advances;  // (face, size, cp) -> pixels
+  FT_Library ft = nullptr;
+  bool ftTried = false;
+  std::map<std::pair<int, int>, ShapeFace> shapers;  // (face, pixel size)
+  hb_buffer_t* buffer = nullptr;
+  // Shaped runs: "face|px|" + the code points -> advance of each code point in pixels. Texts
+  // are measured again every layout pass; cleared when it grows past kMaxShaped.
+  std::unordered_map<std::string, std::vector<float>> shaped;
+  static constexpr size_t kMaxShaped = 8192;
+
+  ShapeFace* Shaper(int face, int px);
 };
+
+ShapeFace* FontLibrary::Impl::Shaper(int face, int px) {
+  auto key = std::make_pair(face, px);
+  auto it = shapers.find(key);
+  if (it != shapers.end()) return it->second.hb ? &it->second : nullptr;
+  ShapeFace& sf = shapers[key];
+  if (!ftTried) {
+    ftTried = true;
+    if (FT_Init_FreeType(&ft) != 0) {
+      ft = nullptr;
+      Log::Warning("fonts: FreeType failed; measuring glyph by glyph");
+    }
+  }
+  if (!ft) return nullptr;
+  if (FT_New_Face(ft, files[static_cast<size_t>(face)].c_str(), 0, &sf.ft) != 0) {
+    sf.ft = nullptr;
+    return nullptr;
+  }
+  // The text library's size: px points at 72 dots per inch; its hinting: the normal target.
+  if (FT_IS_SCALABLE(sf.ft)) FT_Set_Char_Size(sf.ft, 0, static_cast<FT_F26Dot6>(px) * 64, 0, 0);
+  sf.hb = hb_ft_font_create(sf.ft, nullptr);
+  if (sf.hb) hb_ft_font_set_load_flags(sf.hb, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL);
+  return sf.hb ? &sf : nullptr;
+}
 
 FontLibrary& FontLibrary::Instance() {
   static FontLibrary lib;
@@ -193,6 +242,13 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {}
 FontLibrary::~FontLibrary() {
   for (auto& [key, f] : impl_->fonts) TTF_CloseFont(f);
   impl_->fonts.clear();
+  for (auto& [key, sf] : impl_->shapers) {
+    if (sf.hb) hb_font_destroy(sf.hb);
+    if (sf.ft) FT_Done_Face(sf.ft);
+  }
+  impl_->shapers.clear();
+  if (impl_->buffer) hb_buffer_destroy(impl_->buffer);
+  if (impl_->ft) FT_Done_FreeType(impl_->ft);
   if (impl_->ttfOk) TTF_Quit();
 }
 
@@ -288,6 +344,54 @@ float FontLibrary::Advance(int face, char32_t cp, float size) {
   return static_cast<float>(adv) * size / static_cast<float>(isz);
 }
 
+uint32_t FontLibrary::ScriptOf(std::u32string_view text) {
+  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+  for (char32_t cp : text) {
+    hb_script_t sc = hb_unicode_script(uf, static_cast<hb_codepoint_t>(cp));
+    if (sc != HB_SCRIPT_COMMON && sc != HB_SCRIPT_INHERITED && sc != HB_SCRIPT_UNKNOWN) return sc;
+  }
+  return HB_SCRIPT_UNKNOWN;
+}
+
+bool FontLibrary::Shape(int face, std::u32string_view text, float size, float* out) {
+  if (face < 0 || !Available() || face >= static_cast<int>(impl_->files.size())) return false;
+  std::fill(out, out + text.size(), 0.0f);
+  if (size <= 0 || text.empty()) return true;
+  const int isz = IntSize(size);
+  const float scale = size / static_cast<float>(isz);
+  std::string key = std::to_string(face) + "|" + std::to_string(isz) + "|";
+  key.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char32_t));
+  auto hit = impl_->shaped.find(key);
+  if (hit == impl_->shaped.end()) {
+    ShapeFace* sf = impl_->Shaper(face, isz);
+    if (!sf) return false;
+    if (!impl_->buffer) impl_->buffer = hb_buffer_create();
+    hb_buffer_t* buf = impl_->buffer;
+    hb_buffer_reset(buf);
+    // As the text library shapes a run: left to right, the script it is told, the language of
+    // the process.
+    hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+    hb_buffer_set_script(buf, static_cast<hb_script_t>(ScriptOf(text)));
+    hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                        static_cast<int>(text.size()));
+    hb_buffer_guess_segment_properties(buf);
+    // Drawing turns kerning off (see Font), so shaping does too.
+    hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+    hb_shape(sf->hb, buf, &noKerning, 1);
+    unsigned int count = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    std::vector<float> adv(text.size(), 0.0f);
+    for (unsigned int g = 0; g < count; ++g) {
+      if (info[g].cluster < adv.size()) adv[info[g].cluster] += static_cast<float>(pos[g].x_advance) / 64.0f;
+    }
+    if (impl_->shaped.size() >= Impl::kMaxShaped) impl_->shaped.clear();
+    hit = impl_->shaped.emplace(std::move(key), std::move(adv)).first;
+  }
+  for (size_t k = 0; k < text.size(); ++k) out[k] = hit->second[k] * scale;
+  return true;
+}
+
 float FontLibrary::Ascent(int face, float size) {
   TTF_Font* f = face >= 0 ? Font(face, IntSize(size)) : nullptr;
   if (!f) return size;
@@ -307,28 +411,155 @@ namespace {
 
 bool IsSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
-// Scripts written without spaces between words: a line may break between any two characters.
-bool BreaksAnywhere(char32_t cp) {
-  return (cp >= 0x0E00 && cp <= 0x0E7F) ||   // Thai
-         (cp >= 0x2E80 && cp <= 0x9FFF) ||   // CJK radicals, punctuation, kana, ideographs
-         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-         (cp >= 0x20000 && cp <= 0x3FFFF) || cp == 0x200B;
-}
-
-// Punctuation that must not start a line.
-bool NoBreakBefore(char32_t cp) {
-  static const std::u32string_view kClosers = U",.!?;:)]}%，。、！？：；）」』】〉》…";
-  return kClosers.find(cp) != std::u32string_view::npos;
-}
-
 struct Item {
   char32_t cp;
   int face;
   float adv;
   Color color;
+  uint32_t script = 0;
+};
+
+// The language of the line breaking rules; `generation` tells the break iterators of every
+// thread to rebuild.
+struct TextLanguage {
+  std::mutex mu;
+  std::string locale;
+  int generation = 0;
+};
+
+TextLanguage& Language() {
+  static TextLanguage lang;
+  return lang;
+}
+
+bool IsHangul(char32_t cp) {
+  int lb = u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_LINE_BREAK);
+  return lb == U_LB_H2 || lb == U_LB_H3 || lb == U_LB_JL || lb == U_LB_JV || lb == U_LB_JT;
+}
+
+// The break iterators of this thread for the current language.
+struct Breakers {
+  int generation = -1;
+  bool keepHangulWords = false;
+  std::unique_ptr<icu::BreakIterator> line;
+  std::unique_ptr<icu::BreakIterator> within;  // inside a phrase too long for a line (Japanese)
+  std::unique_ptr<icu::BreakIterator> chars;
+
+  void Refresh() {
+    std::string locale;
+    int gen = 0;
+    {
+      TextLanguage& l = Language();
+      std::lock_guard<std::mutex> lock(l.mu);
+      locale = l.locale;
+      gen = l.generation;
+    }
+    if (gen == generation && line && chars) return;
+    generation = gen;
+    std::string lang = locale.substr(0, locale.find_first_of("-_"));
+    // Japanese keeps its phrases on one line; Korean, written with spaces, keeps its words.
+    std::string icuLocale = lang == "ja" ? "ja@lw=phrase" : lang;
+    keepHangulWords = lang == "ko";
+    UErrorCode st = U_ZERO_ERROR;
+    line.reset(icu::BreakIterator::createLineInstance(icu::Locale(icuLocale.c_str()), st));
+    if (U_FAILURE(st)) line.reset();
+    within.reset();
+    if (lang == "ja") {
+      st = U_ZERO_ERROR;
+      within.reset(icu::BreakIterator::createLineInstance(icu::Locale("ja@lb=strict"), st));
+      if (U_FAILURE(st)) within.reset();
+    }
+    st = U_ZERO_ERROR;
+    chars.reset(icu::BreakIterator::createCharacterInstance(icu::Locale(icuLocale.c_str()), st));
+    if (U_FAILURE(st)) chars.reset();
+    if (!line || !chars) Log::Warning("text: the line break rules are missing; breaking at spaces only");
+  }
+};
+
+Breakers& ThreadBreakers() {
+  thread_local Breakers b;
+  b.Refresh();
+  return b;
+}
+
+// Boundaries of `it` over `text` as code point indexes, strictly inside the text.
+std::vector<size_t> Boundaries(icu::BreakIterator& it, std::u32string_view text) {
+  icu::UnicodeString u;
+  std::vector<size_t> cpAt;  // UTF-16 offset -> code point index
+  cpAt.reserve(text.size() + 1);
+  for (size_t k = 0; k < text.size(); ++k) {
+    cpAt.push_back(k);
+    if (text[k] > 0xFFFF) cpAt.push_back(k);
+    u.append(static_cast<UChar32>(text[k]));
+  }
+  cpAt.push_back(text.size());
+  it.setText(u);
+  std::vector<size_t> out;
+  for (int32_t p = it.first(); p != icu::BreakIterator::DONE; p = it.next()) {
+    if (p <= 0 || static_cast<size_t>(p) >= cpAt.size()) continue;
+    size_t cp = cpAt[static_cast<size_t>(p)];
+    if (cp > 0 && cp < text.size() && (out.empty() || out.back() < cp)) out.push_back(cp);
+  }
+  return out;
+}
+
+// The largest value of the ascending `v` in (lo, hi]; 0 when none.
+size_t LastIn(const std::vector<size_t>& v, size_t lo, size_t hi) {
+  auto it = std::upper_bound(v.begin(), v.end(), hi);
+  if (it == v.begin()) return 0;
+  --it;
+  return *it > lo ? *it : 0;
+}
+
+// Where a line may start inside a word too long for a line: `within` (Japanese phrases broken by
+// the strict rules: no small kana nor prolonged sound mark starting a line) where the language
+// has it, then between any two characters (never between a character and its marks).
+struct InsideWords {
+  std::vector<size_t> within, chars;
+  bool ready = false;
+
+  size_t Last(std::u32string_view text, size_t base, size_t lo, size_t hi) {
+    if (!ready) {
+      ready = true;
+      Breakers& b = ThreadBreakers();
+      if (b.within) within = Boundaries(*b.within, text);
+      if (b.chars) chars = Boundaries(*b.chars, text);
+      else
+        for (size_t k = 1; k < text.size(); ++k) chars.push_back(k);
+      for (size_t& k : within) k += base;
+      for (size_t& k : chars) k += base;
+    }
+    size_t w = LastIn(within, lo, hi);
+    return w ? w : LastIn(chars, lo, hi);
+  }
 };
 
 }  // namespace
+
+void SetTextLanguage(std::string_view locale) {
+  TextLanguage& l = Language();
+  std::lock_guard<std::mutex> lock(l.mu);
+  if (l.locale == locale) return;
+  l.locale = std::string(locale);
+  ++l.generation;
+}
+
+std::vector<size_t> LineBreakOpportunities(std::u32string_view text) {
+  Breakers& b = ThreadBreakers();
+  std::vector<size_t> out;
+  if (!b.line) {
+    for (size_t k = 1; k < text.size(); ++k)
+      if (IsSpace(text[k - 1]) && !IsSpace(text[k])) out.push_back(k);
+    return out;
+  }
+  out = Boundaries(*b.line, text);
+  if (b.keepHangulWords) {
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [&](size_t k) { return IsHangul(text[k - 1]) && IsHangul(text[k]); }),
+              out.end());
+  }
+  return out;
+}
 
 Vector2 TextLayout::LineOrigin(size_t i, const Rect& rect, TextAnchor alignment) const {
   if (i >= lines.size()) return {rect.x, rect.y};
@@ -337,6 +568,34 @@ Vector2 TextLayout::LineOrigin(size_t i, const Rect& rect, TextAnchor alignment)
   float vy = (a / 3) * 0.5f;
   return {rect.x + (rect.width - lines[i].width) * hx, rect.y + (rect.height - height) * vy + lines[i].y};
 }
+
+namespace {
+
+// Advances of the items [a, b) of one hard line: each run of one face and colour shaped as it
+// is drawn; the fixed metric without fonts.
+void MeasureItems(std::vector<Item>& items, size_t a, size_t b, float size) {
+  FontLibrary& lib = FontLibrary::Instance();
+  std::u32string run;
+  std::vector<float> adv;
+  for (size_t k = a; k < b;) {
+    size_t e = k + 1;
+    while (e < b && items[e].face == items[k].face && items[e].color == items[k].color) ++e;
+    run.clear();
+    for (size_t j = k; j < e; ++j) run.push_back(items[j].cp == '\t' ? U' ' : items[j].cp);
+    adv.assign(run.size(), 0.0f);
+    bool shaped = lib.Shape(items[k].face, run, size, adv.data());
+    const uint32_t script = FontLibrary::ScriptOf(run);
+    for (size_t j = k; j < e; ++j) {
+      Item& it = items[j];
+      it.script = script;
+      float w = shaped ? adv[j - k] : lib.Advance(it.face, it.cp == '\t' ? U' ' : it.cp, size);
+      it.adv = it.cp == '\t' ? w * 4 : w;
+    }
+    k = e;
+  }
+}
+
+}  // namespace
 
 TextLayout LayoutText(std::string_view text, const TextStyle& style, float maxWidth) {
   FontLibrary& lib = FontLibrary::Instance();
@@ -361,8 +620,7 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, float maxWi
         if (face >= static_cast<int>(usedFaces.size())) usedFaces.resize(face + 1, false);
         if (face >= 0) usedFaces[face] = true;
       }
-      float adv = cp == '\n' ? 0.0f : (cp == '\t' ? lib.Advance(face, ' ', size) * 4 : lib.Advance(face, cp, size));
-      items.push_back({cp, face, adv, span.color});
+      items.push_back({cp, face, 0.0f, span.color, 0});
     }
   }
 
@@ -391,11 +649,13 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, float maxWi
     for (size_t k = a; k < b; ++k) {
       const Item& it = items[k];
       float x = prefix[k - base] - prefix[a - base];
-      if (line.runs.empty() || line.runs.back().face != it.face || line.runs.back().color != it.color) {
+      if (line.runs.empty() || line.runs.back().face != it.face || line.runs.back().color != it.color ||
+          line.runs.back().script != it.script) {
         GlyphRun run;
         run.face = it.face;
         run.x = x;
         run.color = it.color;
+        run.script = it.script;
         run.yOffset = it.face >= 0 ? ascent - lib.Ascent(it.face, size) : 0.0f;
         line.runs.push_back(std::move(run));
       }
@@ -409,33 +669,31 @@ TextLayout LayoutText(std::string_view text, const TextStyle& style, float maxWi
 
   if (items.empty()) return out;
   size_t start = 0;
+  std::u32string hard;
   while (start <= items.size()) {
     size_t stop = start;
     while (stop < items.size() && items[stop].cp != '\n') ++stop;
     // Hard line [start, stop).
+    MeasureItems(items, start, stop, size);
     std::vector<float> prefix(stop - start + 1, 0.0f);
     for (size_t k = start; k < stop; ++k) prefix[k - start + 1] = prefix[k - start] + items[k].adv;
     auto width = [&](size_t a, size_t b) { return prefix[b - start] - prefix[a - start]; };
     size_t lineStart = start;
-    if (wrap) {
+    if (wrap && width(start, stop) > maxWidth) {
+      hard.clear();
+      for (size_t k = start; k < stop; ++k) hard.push_back(items[k].cp);
+      // Opportunities and character starts as indexes into `items`.
+      std::vector<size_t> opps = LineBreakOpportunities(hard);
+      for (size_t& o : opps) o += start;
+      InsideWords inside;
       for (size_t i = start; i < stop; ++i) {
         if (IsSpace(items[i].cp) || items[i].adv == 0) continue;
         while (i > lineStart && width(lineStart, i + 1) > maxWidth) {
-          size_t b = 0;
-          for (size_t k = i; k > lineStart; --k) {
-            const Item& cur = items[k];
-            const Item& prev = items[k - 1];
-            if (IsSpace(cur.cp) || IsCombining(cur.cp) || NoBreakBefore(cur.cp)) continue;
-            if (IsSpace(prev.cp) || BreaksAnywhere(cur.cp) || BreaksAnywhere(prev.cp)) {
-              b = k;
-              break;
-            }
-          }
+          size_t b = LastIn(opps, lineStart, i);
           if (b == 0) {
             // One word wider than the line: break between characters.
-            b = i;
-            while (b > lineStart + 1 && IsCombining(items[b].cp)) --b;
-            if (b <= lineStart) break;
+            b = inside.Last(hard, start, lineStart, i);
+            if (b == 0) break;
           }
           emitLine(lineStart, b, prefix, start);
           lineStart = b;

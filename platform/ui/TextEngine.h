@@ -3,9 +3,12 @@
 //
 // Fonts are found through fontconfig: a Latin/Cyrillic face first, then a CJK face, then a
 // Thai face. Every code point is drawn with the first face that has a glyph for it (combining
-// marks stay with the face of the character they sit on). When no font can be found at all,
-// measurement falls back to a fixed metric: every character 0.5 x size wide, lines 1.2 x size
-// high, so layout stays deterministic on machines without fonts.
+// marks stay with the face of the character they sit on). Runs of one face are measured by
+// shaping them with HarfBuzz on the same face, size and hinting the text library draws with, so
+// a measured width is the drawn one. Lines break where ICU's line break rules allow (words of
+// Thai from its dictionary, Japanese by phrases, no line starting with a closing mark). When no
+// font can be found at all, measurement falls back to a fixed metric: every character 0.5 x size
+// wide, lines 1.2 x size high, so layout stays deterministic on machines without fonts.
 //
 // Units: sizes and positions are in the caller's units (interface units when laying out
 // widgets, pixels when the renderer lays out for drawing); y grows downwards inside a text.
@@ -61,6 +64,13 @@ class FontLibrary {
   int FaceFor(char32_t cp);
   // Advance width of `cp` in `face` at `size`, in the same units as `size`.
   float Advance(int face, char32_t cp, float size);
+  // Shapes `text` (one face, one line) at `size` and writes the advance of every code point to
+  // `out` (same length as `text`, units of `size`): a cluster's whole advance goes to its first
+  // code point, the others get 0. False when the face cannot shape (no fonts).
+  bool Shape(int face, std::u32string_view text, float size, float* out);
+  // The script a run is shaped in, as its four-letter ISO 15924 tag packed big-endian ("Thai",
+  // "Latn"; "Zzzz" when no letter tells): its first code point of a real script.
+  static uint32_t ScriptOf(std::u32string_view text);
   // Line metrics of a face at `size`.
   float Ascent(int face, float size);
   float LineSkip(int face, float size);
@@ -95,6 +105,7 @@ struct GlyphRun {
   float yOffset = 0;    // from the line's top to the top of this face's glyph box
   float width = 0;
   Color color;
+  uint32_t script = 0;  // the tag the run was shaped in (see FontLibrary::ScriptOf); draw it so
 };
 
 struct TextLine {
@@ -113,9 +124,17 @@ struct TextLayout {
   Vector2 LineOrigin(size_t i, const Rect& rect, TextAnchor alignment) const;
 };
 
+// The language whose line breaking rules apply (a locale such as "ja", "ko", "zh-s", "th";
+// empty for the common rules): Japanese keeps its phrases together, Korean its words.
+void SetTextLanguage(std::string_view locale);
+
+// Where a line may start inside `text` (indexes of code points, ascending, never 0 nor the end),
+// under the current language's rules.
+std::vector<size_t> LineBreakOpportunities(std::u32string_view text);
+
 // Lays out `text` at `style.fontSize`. With `style.wrap` and `maxWidth` > 0 lines are broken
-// to fit: Latin and Cyrillic at spaces (a word longer than the width is broken between
-// characters), CJK and Thai between any two characters. "\n" always breaks.
+// to fit at the line break opportunities; a word longer than the width is broken between
+// characters (never inside a character and its marks). "\n" always breaks.
 TextLayout LayoutText(std::string_view text, const TextStyle& style, float maxWidth = 0);
 
 // Preferred size without wrapping (width of the widest line, height of all lines).

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Widgets.h"
 
 namespace eng {
@@ -32,8 +33,23 @@ struct State {
   std::vector<SortValues> sortValues;  // of `canvases`, as the cache was made
   // Tree-order keys while sorting (kept storage).
   std::vector<std::vector<int>> keys;
+  // Objects changed since the last pass, in the order they changed (repeats next to each other
+  // folded); a pass lays out the part of the tree each one can move.
+  std::vector<ObjectId> touched;
+  // Kept storage of a pass: the parts to lay out (with their depth, for parents first), the
+  // parts laid out so far (sorted, for the ancestor test) and the root canvases laid out whole.
+  struct Part {
+    int depth;
+    size_t order;
+    GameObject* go;
+  };
+  std::vector<Part> parts;
+  std::vector<const GameObject*> partsDone;
+  std::vector<const Canvas*> wholeDone;
   bool listening = false;
 };
+// Past this many changes in one frame the whole of every canvas is laid out instead.
+constexpr size_t kMaxTouched = 4096;
 State& S() {
   static State s;
   return s;
@@ -187,15 +203,85 @@ void UiRegistry::SetLayoutInputEnabled(Component* c, ILayoutInput* input, bool o
   MarkLayoutDirty(c->gameObject());
 }
 
+namespace {
+
+// The part of the tree a change of `go` can move: the object and what is under it, and further
+// up as long as the parent's layout group places it (its size or presence feeds the group; a
+// fitter on such a parent sizes it from the group). Null when the change moves nothing: an
+// object out of view whose parent places nothing.
+GameObject* LayoutPartOf(GameObject* go) {
+  if (!go->activeInHierarchy()) {
+    GameObject* p = go->parentObject();
+    if (!p || !p->activeInHierarchy() || !HasEnabledLayoutGroup(p)) return nullptr;
+    go = p;
+  }
+  for (GameObject* p = go->parentObject(); p && HasEnabledLayoutGroup(p); p = p->parentObject()) go = p;
+  return go;
+}
+
+// The enabled, active root canvas over (or on) `go`, or null.
+const Canvas* RootCanvasOver(const GameObject* go) {
+  const std::vector<Entry>& roots = S().roots;
+  for (const GameObject* g = go; g; g = g->parentObject())
+    for (const Entry& e : roots)
+      if (e.component->gameObject() == g) return e.live() ? static_cast<const Canvas*>(e.component) : nullptr;
+  return nullptr;
+}
+
+int Depth(const GameObject* go) {
+  int d = 0;
+  for (const GameObject* g = go->parentObject(); g; g = g->parentObject()) ++d;
+  return d;
+}
+
+bool InPartsDone(const GameObject* go) {
+  const std::vector<const GameObject*>& done = S().partsDone;
+  return std::binary_search(done.begin(), done.end(), go);
+}
+
+// Lays out the parts of the tree that the changes since the last pass can move, parents first,
+// each once, inside root canvases that were not laid out whole. Returns how many parts.
+int LayoutTouchedParts(void (*layout)(GameObject* root)) {
+  State& s = S();
+  s.parts.clear();
+  for (size_t i = 0; i < s.touched.size(); ++i) {
+    GameObject* go = ObjectCast<GameObject>(ObjectTable::Lookup(s.touched[i]));
+    if (!go) continue;
+    GameObject* part = LayoutPartOf(go);
+    if (!part) continue;
+    const Canvas* root = RootCanvasOver(part);
+    if (!root || std::find(s.wholeDone.begin(), s.wholeDone.end(), root) != s.wholeDone.end()) continue;
+    s.parts.push_back({Depth(part), i, part});
+  }
+  // Cleared first: what the layout itself changes is laid out again at the next pass.
+  s.touched.clear();
+  std::sort(s.parts.begin(), s.parts.end(),
+            [](const State::Part& a, const State::Part& b) { return a.depth != b.depth ? a.depth < b.depth : a.order < b.order; });
+  s.partsDone.clear();
+  int n = 0;
+  for (const State::Part& p : s.parts) {
+    bool covered = false;
+    for (const GameObject* g = p.go; g && !covered; g = g->parentObject()) covered = InPartsDone(g);
+    if (covered) continue;
+    layout(p.go);
+    ++n;
+    s.partsDone.insert(std::upper_bound(s.partsDone.begin(), s.partsDone.end(), p.go), p.go);
+  }
+  return n;
+}
+
+}  // namespace
+
 void UiRegistry::MarkLayoutDirty(const GameObject* go) {
   State& s = S();
   if (s.canvases.empty() || !go) return;
-  // The outermost enabled canvas above (or on) the object.
-  Canvas* top = nullptr;
-  for (const GameObject* g = go; g; g = g->parentObject())
-    for (const Entry& e : s.canvases)
-      if (e.component->gameObject() == g && e.live()) top = static_cast<Canvas*>(e.component);
-  if (top) top->layoutDirty_ = true;
+  if (!s.touched.empty() && s.touched.back() == go->id()) return;
+  if (s.touched.size() >= kMaxTouched) {
+    MarkAllLayoutDirty();
+    s.touched.clear();
+    return;
+  }
+  s.touched.push_back(go->id());
 }
 
 void UiRegistry::MarkAllLayoutDirty() {
@@ -217,6 +303,7 @@ int UiRegistry::LayoutDirtyRoots(void (*layout)(GameObject* root)) {
   }
   RefreshOrder();
   int n = 0;
+  s.wholeDone.clear();
   for (size_t i = 0; i < s.roots.size(); ++i) {
     const Entry e = s.roots[i];
     if (!e.live()) continue;
@@ -224,6 +311,11 @@ int UiRegistry::LayoutDirtyRoots(void (*layout)(GameObject* root)) {
     if (!c->layoutDirty_) continue;
     // Cleared first: what the layout itself changes is laid out again at the next pass.
     c->layoutDirty_ = false;
+    s.wholeDone.push_back(c);
+  }
+  // The changes so far are covered by the whole canvases where those are laid out.
+  n += LayoutTouchedParts(layout);
+  for (const Canvas* c : s.wholeDone) {
     layout(c->gameObject());
     ++n;
     // Layout does not change the tree, so the cached roots stay valid.
@@ -251,6 +343,7 @@ void UiRegistry::Clear() {
   s.canvases.clear();
   s.selectables.clear();
   s.inputs.clear();
+  s.touched.clear();
   s.sorting.clear();
   s.roots.clear();
   s.sortValues.clear();

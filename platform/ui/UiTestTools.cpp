@@ -1,5 +1,7 @@
 #include "platform/ui/UiTestTools.h"
 
+#include <optional>
+
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -70,18 +72,29 @@ GameObject* Tap(Vector2 screen) {
 
 bool Click(const std::string& path) { return Click(Find(path)); }
 
-bool Click(GameObject* go) {
-  if (!go || !go->activeInHierarchy()) return false;
+namespace {
+// The middle of the object when a tap there would reach its interactable click handler.
+std::optional<Vector2> clickPoint(GameObject* go) {
+  if (!go || !go->activeInHierarchy()) return std::nullopt;
   RectTransform* rt = RectTransform::Of(go);
-  if (!rt) return false;
-  Ref<GameObject> target(go);
+  if (!rt) return std::nullopt;
   UiSystem::SyncScreenSize();
   UiSystem::LayoutAll();
   const Vector2 at = rt->WorldRect().center();
   GameObject* top = EventSystem::RaycastTop(at);
-  if (EventSystem::FindHandler<IPointerClickHandler>(top) != go) return false;
-  if (Selectable* s = go->GetComponent<Selectable>(); s && !s->IsInteractable()) return false;
-  GameObject* clicked = Tap(at);
+  if (EventSystem::FindHandler<IPointerClickHandler>(top) != go) return std::nullopt;
+  if (Selectable* s = go->GetComponent<Selectable>(); s && !s->IsInteractable()) return std::nullopt;
+  return at;
+}
+}  // namespace
+
+bool CanClick(GameObject* go) { return clickPoint(go).has_value(); }
+
+bool Click(GameObject* go) {
+  const std::optional<Vector2> at = clickPoint(go);
+  if (!at) return false;
+  Ref<GameObject> target(go);
+  GameObject* clicked = Tap(*at);
   return target && clicked == target.get();
 }
 

@@ -19,6 +19,8 @@ GameObject* Find(const std::string& path);
 bool Click(const std::string& path);
 // The same for an object in hand.
 bool Click(GameObject* go);
+// Whether Click(go) would reach the object's click handler now (nothing is clicked).
+bool CanClick(GameObject* go);
 // A tap at a screen point (pixels, y up); returns the object that took the click, or null.
 GameObject* Tap(Vector2 screen);
 // The text of the Text (or input field) on the object or, failing that, in its children.

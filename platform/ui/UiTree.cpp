@@ -33,7 +33,7 @@ void Walk(GameObject* go, const Canvas* batch, std::optional<Rect> clip, bool ra
   float alpha = 1;
   for (size_t i = 0; i < go->components().size(); ++i) {
     Component* c = go->components()[i].get();
-    auto* g = dynamic_cast<Graphic*>(c);
+    auto* g = ObjectCast<Graphic>(c);
     if (!g || !c->alive() || !g->enabled()) continue;
     if (raycastOnly && !(raycaster && g->raycastTarget)) continue;
     const bool raycast = raycaster && g->raycastTarget && CanvasGroup::BlocksRaycastsOf(go);

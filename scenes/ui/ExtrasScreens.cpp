@@ -117,9 +117,12 @@ T* freeButton(const char* name, GameObject* parent, Vector2 pos, const char* spr
   auto* btn = clickable(go);
   icon(go, "Icon", {80, 80}, {0, 40}, sprite);
   eng::Text* value = field(go, "Value", {140, 36}, {0, -18}, 30, Color::white());
-  GameObject* freeRow = node("Free", go, {146, 36}, {0, -62});
-  eng::Text* free = label(freeRow, "free_currency", "Free", 22, kTitle);
-  icon(freeRow, "AdIcon", {26, 26}, {-60, 0}, kAdIcon);
+  // The word right of the ad mark, never under it: the word's box spans -45..73 of the button,
+  // the mark (its child, hidden with it) -73..-49.
+  GameObject* freeRow = node("Free", go, {118, 36}, {14, -62});
+  eng::Text* free = label(freeRow, "free_currency", "Free", 20, kTitle);
+  free->wrap = false;
+  icon(freeRow, "AdIcon", {24, 24}, {-75, 0}, kAdIcon);
   eng::Text* timer = field(go, "Timer", {146, 32}, {0, -62}, 20, kSoftText);
   eng::Image* attention = plate(go, "Attention", {24, 24}, {62, 82}, kAlert);
   T* b = go->AddComponent<T>();
@@ -210,7 +213,8 @@ OfferButton* offerButtonTree(GameObject* parent, const char* name) {
   GameObject* r3 = node("Reward3", go, {110, 110}, {122, 5});
   icon(r3, "Icon", {56, 56}, {0, 18}, kGemIcon);
   eng::Text* r3number = field(r3, "Number", {110, 36}, {0, -30}, 28, Color::white());
-  eng::Text* timer = field(go, "Timer", {220, 30}, {-80, -82}, 22, kSoftText);
+  // Tall enough for Thai, whose marks need the taller line of its face.
+  eng::Text* timer = field(go, "Timer", {220, 36}, {-80, -82}, 22, kSoftText);
   eng::Text* oldPrice = field(go, "OldPrice", {120, 24}, {130, -64}, 18, kSoftText);
   eng::Text* price = field(go, "Price", {120, 34}, {130, -86}, 28, Color::white());
   auto* b = go->AddComponent<OfferButton>();

@@ -232,7 +232,7 @@ void buildControls(UIGame* s, GameObject* go) {
   picture(fire, Color(0, 0, 0, 0.35f), "hud_reload");
   s->reloadProgressImage = filled(stretched("Reload", fire), Color::white(), eng::FillMethod::Radial360, "hud_reload");
   GameObject* face = node("Face", fire, {148, 148});
-  picture(face, Color::white(), "hud_fire");
+  s->fireFace = picture(face, Color::white(), UIGame::kFireFaceSprite);
   auto* fireControl = fireZone->AddComponent<FireControl>();
   fireControl->look = face->transform();
   s->fireControl = fireControl;

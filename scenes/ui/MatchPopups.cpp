@@ -131,11 +131,12 @@ void BuildLifeForAds(GameObject* canvas) {
   picture(node("Icon", p, {120, 120}, {0, 105}), Color::white(), "revive_heart");
   message(p, "Message", {410, 70}, {0, 10}, "revive_message", "Jump back into the match where you fell?", 24);
   s->adsBtn = adButton("BtnAds", p, {330, 86}, {0, -80}, "revive_ads", "Revive");
-  // Pay in gems: the label, the price and the gem.
+  // Pay in gems: the label, the price and the gem, side by side with a gap between each (the
+  // button spans -165..165: label ..35, price 41..111, gem 118..162).
   eng::Button* hard = button("BtnHard", p, {330, 86}, {0, -80}, kYes, "revive_for", "Revive for");
   auto* hardLabel = eng::RectTransform::Of(labelOf(hard)->gameObject());
-  hardLabel->SetOffsetMax({-110, 0});
-  s->priceField = line(hard->gameObject(), "Price", {70, 60}, {95, 0}, 34, Color::white(), TextAnchor::MiddleRight);
+  hardLabel->SetOffsetMax({-130, 0});
+  s->priceField = line(hard->gameObject(), "Price", {70, 60}, {76, 0}, 34, Color::white(), TextAnchor::MiddleRight);
   picture(node("Gem", hard->gameObject(), {44, 44}, {140, 0}), Color::white(), "gem_small");
   s->hardBtn = hard;
   GameObject* noMoney = node("NoMoney", p, {400, 32}, {0, -146});

@@ -98,7 +98,8 @@ void BuildLevelUp(GameObject* canvas, UILobby* lobby) {
   go->AddComponent<PopupSound>();
   backdrop(go);
   GameObject* p = panel(go, {440, 600});
-  label(node("Title", p, {420, 72}, {0, 256}), "level_up_title", "Level up!", 40, kTitle);
+  // The title follows the bar: neutral while it fills, "Level up!" once a level is reached.
+  s->titleField = text(node("Title", p, {420, 72}, {0, 256}), 40, kTitle);
 
   GameObject* badge = node("Level", p, {300, 76}, {0, 176});
   s->levelField = text(badge, 44, Color::white());

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,7 @@ class GameRunTest : public ::testing::Test {
 TEST_F(GameRunTest, AChangeJustBeforeTheEndOfABoundedRunIsSaved) {
   app::Options o = headless(dir.path());
   o.frames = 600;
+  o.autopilot = false;  // stays in the lobby
   app::RunHooks hooks;
   bool changed = false;
   hooks.beforeFrame = [&](int64_t frame) {
@@ -107,6 +109,28 @@ TEST_F(GameRunTest, AChangeJustBeforeQuittingIsSaved) {
   EXPECT_EQ(app::RunGame(o, hooks), 0);
   ASSERT_GE(changedAt, 0) << "the lobby was not reached";
   EXPECT_EQ(savedCoins(dir.path()), 77);
+}
+
+TEST(HeadlessFrames, ABoundedRunStepsWholeFrames) {
+  struct Case {
+    double seconds;
+    float dt;
+    int64_t frames;
+  } cases[] = {{240, 0.02f, 12000}, {2, 0.02f, 100}, {1, 1.0f / 60, 60}, {600, 1.0f / 60, 36000},
+               {1, 0.3f, 4}, {0, 0.02f, 0}, {0.01, 0.02f, 1}, {1e9, 0.5f, 2'000'000'000}};
+  for (const Case& c : cases)
+    EXPECT_EQ(app::HeadlessFrames(c.seconds, c.dt), c.frames) << c.seconds << " s at " << c.dt;
+}
+
+TEST_F(GameRunTest, SecondsAtAFrameTimeThatIsNotExactRunWholeFrames) {
+  app::Options o = headless(dir.path());
+  o.seconds = 2;
+  o.dt = 0.02f;
+  app::RunHooks hooks;
+  int64_t frames = 0;
+  hooks.beforeFrame = [&](int64_t) { ++frames; };
+  EXPECT_EQ(app::RunGame(o, hooks), 0);
+  EXPECT_EQ(frames, 100);
 }
 
 TEST_F(GameRunTest, ScriptClicksGoThroughTheHitTestAndThePanelsAreStillAnswered) {
@@ -170,6 +194,48 @@ Exit runGame(const std::vector<std::string>& args, const std::string& outFile, d
   result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.output = readAll(outFile);
   return result;
+}
+
+// The autopilot's taps in a run's output, in order.
+std::vector<std::string> autopilotTaps(const std::string& output) {
+  std::vector<std::string> taps;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Autopilot: ", 0) == 0) taps.push_back(line);
+  return taps;
+}
+
+int countOf(const std::vector<std::string>& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+TEST(GameExecutable, AnUnattendedFirstStartGoesOnPlayingThroughTheLobbyTheSameWayForOneSeed) {
+  kvtest::TempDir tmp;
+  std::vector<std::string> taps[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string data = tmp.File("data" + std::to_string(run));
+    // Five minutes of game time: a few seconds here, longer under the sanitizers.
+    Exit e = runGame({"--headless", "--seconds", "300", "--seed", "3", "--data-dir", data}, tmp.File("out.txt"), 600);
+    ASSERT_EQ(e.code, 0) << e.output;
+    EXPECT_EQ(e.output.find("[error]"), std::string::npos) << e.output;
+    taps[run] = autopilotTaps(e.output);
+  }
+  // Past the first reward popups, the chest and equipment tutorial, match after match from the
+  // lobby; the same taps in the same order for the same seed.
+  EXPECT_GE(countOf(taps[0], "Autopilot: pressed Play"), 5);
+  EXPECT_GE(countOf(taps[0], "Autopilot: chose world 1"), 5);
+  EXPECT_GE(countOf(taps[0], "Autopilot: opened the chest"), 1);
+  EXPECT_GE(countOf(taps[0], "Autopilot: equipped a better item"), 1);
+  EXPECT_EQ(taps[0], taps[1]);
+
+  // Both runs saved the same record, and the executable prints it deciphered.
+  Exit r0 = runGame({"--print-record", "--data-dir", tmp.File("data0")}, tmp.File("r0.txt"));
+  Exit r1 = runGame({"--print-record", "--data-dir", tmp.File("data1")}, tmp.File("r1.txt"));
+  EXPECT_EQ(r0.code, 0) << r0.output;
+  EXPECT_NE(r0.output.find("\"BalanceSave\""), std::string::npos) << r0.output;
+  EXPECT_EQ(r0.output, r1.output);
+  Exit none = runGame({"--print-record", "--data-dir", tmp.File("empty")}, tmp.File("none.txt"));
+  EXPECT_EQ(none.code, 2) << none.output;
 }
 
 TEST(GameExecutable, BrokenStaticDataStopsInOrderWithExitCode3) {

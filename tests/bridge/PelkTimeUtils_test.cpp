@@ -207,23 +207,23 @@ TEST_F(NetworkTimeTest, CountdownTexts) {
     const char* text;
   };
   const std::vector<Case> cases = {
-      {0, "00分00秒"},
-      {5 * 60 + 9, "05分09秒"},
-      {59 * 60 + 59, "59分59秒"},
-      {3600, "01小时00分00秒"},
-      {2 * 3600 + 3 * 60 + 4, "02小时03分04秒"},
-      {-(2 * 3600 + 3 * 60 + 4), "02小时03分04秒"},  // a past moment counts the same
-      {71 * 3600 + 59 * 60 + 58, "71小时59分58秒"},
-      {3 * 86400, "72小时00分00秒"},
-      {123 * 3600 + 1, "123小时00分01秒"},
+      {0, "00m 00s"},
+      {5 * 60 + 9, "05m 09s"},
+      {59 * 60 + 59, "59m 59s"},
+      {3600, "01h 00m 00s"},
+      {2 * 3600 + 3 * 60 + 4, "02h 03m 04s"},
+      {-(2 * 3600 + 3 * 60 + 4), "02h 03m 04s"},  // a past moment counts the same
+      {71 * 3600 + 59 * 60 + 58, "71h 59m 58s"},
+      {3 * 86400, "72h 00m 00s"},
+      {123 * 3600 + 1, "123h 00m 01s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     EXPECT_EQ(PelkTimeUtils::CounterFomat(static_cast<int>(now + c.offset)), c.text);
   }
   // The far ends of the 32-bit range: long texts, no overflow.
-  EXPECT_NE(PelkTimeUtils::CounterFomat(INT_MIN).find("小时"), std::string::npos);
-  EXPECT_NE(PelkTimeUtils::CounterFomat(INT_MAX).find("小时"), std::string::npos);
+  EXPECT_NE(PelkTimeUtils::CounterFomat(INT_MIN).find("h "), std::string::npos);
+  EXPECT_NE(PelkTimeUtils::CounterFomat(INT_MAX).find("h "), std::string::npos);
 }
 
 // In a zone with summer time the countdown is still the plain difference of the two moments,
@@ -255,7 +255,7 @@ TEST_F(NetworkTimeTest, SummerTimeDoesNotShiftTimes) {
 
   Clock::SetManualUtc(Utc(2025, 7, 1, 12, 0, 0), false);
   Clock::SetLocalOffsetMinutes(120);
-  EXPECT_EQ(PelkTimeUtils::CounterFomat(july + 2 * 3600 + 3 * 60 + 4), "02小时03分04秒");
+  EXPECT_EQ(PelkTimeUtils::CounterFomat(july + 2 * 3600 + 3 * 60 + 4), "02h 03m 04s");
   EXPECT_EQ(PelkTimeUtils::GetDateTime(july), Utc(2025, 7, 1, 14, 0, 0));
   Clock::SetLocalOffsetMinutes(0);
 }

@@ -9,6 +9,7 @@
 #include "core/Core.h"
 #include "data/GameData.h"
 #include "data/GameSettings.h"
+#include "harness/KilledDevice.h"
 #include "harness/MatchFixture.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
@@ -17,7 +18,12 @@
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
 #include "scenes/Scenes.h"
+#include "platform/ui/UiTestTools.h"
+#include "ui/LevelGiftsPanel.h"
+#include "ui/UIAdsLoading.h"
 #include "ui/UICore.h"
+#include "ui/UIGameRewardsArena.h"
+#include "ui/UILevelUp.h"
 
 using namespace Kelvane;
 
@@ -67,14 +73,19 @@ TEST(MatchFlow, AnArenaAskedForOnTheCommandLineStartsAfterStartUpAndEndsByItsRul
   EXPECT_EQ(GameCore::CurrentArenaData->id, 101);
   EXPECT_TRUE(h.log().Contains("Start scene World1_Arena0: arena 101"));
   EXPECT_TRUE(Core::StartScene.empty());
-  // A first start: the bots come once the player has thrown (the weapon marks that).
-  h.FireStepDone();
+  // A first start, but the arena is played by its own rules, not the tutorial's.
+  EXPECT_FALSE(Core::FirstLaunch);
+  EXPECT_FALSE(GameCore::TutorialGame);
   // The placeholder fighters: the player takes every bot down, the rule ends the match and the
-  // player goes on to the end island with the next arena ahead.
+  // player goes on to the end island with the next arena ahead, in the same match.
   for (Character* bot : h.Bots()) h.Kill(bot, h.Me());
   ASSERT_TRUE(h.RunUntil([&] { return h.RingMode()->gameFinished; }, 2, "the end rule"));
   ASSERT_TRUE(h.RunUntil([&] { return h.UiCount("ShowNextArenaAlert") == 1; }, 2.5, "the next-arena alert"));
   EXPECT_EQ(GameCore::CurrentArenaData->id, 102);
+  h.RunSeconds(3);
+  EXPECT_FALSE(h.log().Contains("The tutorial match is won"));
+  EXPECT_EQ(h.ActiveScene(), "World1_Arena0");
+  EXPECT_EQ(h.log().Count("Enter waitAndStartGame isOnline"), 1);
 
   // Other scenes still load directly.
   EXPECT_EQ(ResolveStartScene("Lobby"), "Lobby");
@@ -104,10 +115,12 @@ TEST(MatchFlow, SavesWaitForTheEndOfTheMatchScene) {
     ASSERT_TRUE(h.BootToLobby());
     ASSERT_TRUE(h.RunUntil([] { return !Core::Instance->savePlayerDataRequest; }, 1, "the lobby's save"));
     Core::Player.FlushLocalSave();
-    const std::string before = FileBytes(file);
-    ASSERT_FALSE(before.empty());
+    // The match start writes the record once more; nothing after that until the scene is gone.
     ASSERT_TRUE(h.StartArena(101));
     EXPECT_TRUE(GameCore::IsHere());
+    Core::Player.FlushLocalSave();
+    const std::string before = FileBytes(file);
+    ASSERT_FALSE(before.empty());
     Core::Player.AddMoney(MoneyType::Soft, 4321, "test");
     money = Core::Player.GetMoney(MoneyType::Soft);
     h.RunSeconds(2);
@@ -157,4 +170,46 @@ TEST(MatchFlow, TheEndOfARunWritesAChangeHeldBackByTheMatch) {
   ASSERT_TRUE(again.Start());
   ASSERT_TRUE(again.RunToLobby());
   EXPECT_EQ(Core::Player.GetMoney(MoneyType::Soft), money);
+}
+
+// The reward screen's ad payment, then "Play again": the payment is in the save file once the
+// next match runs (no save runs while a match scene is up, so a process killed during that match
+// keeps it), and no level-up popup of it opens over that match.
+TEST(MatchFlow, TheRewardAdPaymentIsSavedBeforeTheNextMatchStarts) {
+  const std::string rewards = "UICore/Canvas/UIGameRewardsArena/Panel/";
+  kvtest::MatchHarness h;
+  ASSERT_TRUE(h.StartArena(101));
+  h.FireStepDone();
+  for (Character* bot : h.Bots()) h.Kill(bot, h.Me());
+  ASSERT_TRUE(h.RunUntil([&] { return h.RingMode()->gameFinished; }, 2, "the end rule"));
+  UIAdsLoading::Action pay;
+  UIAdsLoading::ShowReward = [&pay](const std::string&, UIAdsLoading::Action onReward) { pay = std::move(onReward); };
+  // The end path opens the reward screen over the match scene (a match of a minute and a half).
+  GameCore::MinePlayerStats->GameTime = 95;
+  Core::Player.NewBalance().lv = 3;  // past the first level-up, which leaves no restart
+  eng::PlayerPrefs::SetInt(LevelGiftsPanel::kStageKey, LevelGiftsPanel::kStages);  // no gift panel over it
+  Core::UI->SetState(UIState::GameRewards);
+  h.RunSeconds(0.3);
+  const int64_t expected = Core::Player.GetMoney(MoneyType::Soft) + Core::UI->gameRewardsArena->totalSoftPremReward;
+  ASSERT_GT(Core::UI->gameRewardsArena->totalSoftPremReward, 0);
+  ASSERT_TRUE(eng::uitest::Click(rewards + "BtnWatchAds"));
+  ASSERT_TRUE(pay);
+  pay();
+  // The payment's level-up popup covers the screen until it is confirmed.
+  if (Core::UI->exp->Active()) {
+    ASSERT_TRUE(h.RunUntil([] { return Core::UI->exp->animationEnded; }, 5, "the level-up bar"));
+    ASSERT_TRUE(eng::uitest::Click("UICore/Canvas/UILevelUp/Panel/BtnOk"));
+    h.RunSeconds(0.5);
+  }
+  const int starts = h.log().Count("Enter waitAndStartGame isOnline");
+  ASSERT_TRUE(eng::uitest::Click(rewards + "BtnRestart"));
+  ASSERT_TRUE(h.RunUntil([&] {
+    return h.log().Count("Enter waitAndStartGame isOnline") > starts && GameCore::IsHere() && GameCore::States &&
+           GameCore::States->state == GameState::Game;
+  }, 20, "the next match"));
+  EXPECT_FALSE(Core::UI->exp->Active());
+  h.RunSeconds(1);
+  kvtest::KilledDevice device(h.dataDir());
+  EXPECT_EQ(device.money(MoneyType::Soft), expected);
+  UIAdsLoading::ShowReward = nullptr;
 }

@@ -15,6 +15,9 @@ LoopbackServer::LoopbackServer(Kelvane::ServerOptions options) {
   // A PostgreSQL store stays as given (tests that run several servers on one database).
   if (!eng::IsPostgresAddress(options.storePath)) options.storePath = dir_.File("server.sqlite");
   if (options.threads <= 0 || options.threads > 8) options.threads = 4;
+  // The store's own behaviour through HTTP: the abuse limits only where a test asks for them.
+  if (!options.limits) options.limits = Kelvane::ServerLimits::None();
+  if (!options.log) options.log = [](const std::string&) {};
   std::string error;
   server_ = Kelvane::BackendServer::Start(std::move(options), &error);
   if (!server_) throw std::runtime_error("the loopback server did not start: " + error);

@@ -14,7 +14,8 @@
 
 namespace kvtest {
 
-// A server on 127.0.0.1 with a fresh store, stopped and removed when the object dies.
+// A server on 127.0.0.1 with a fresh store, stopped and removed when the object dies. Unless the
+// options say otherwise it has no rate limits and no request log.
 class LoopbackServer {
  public:
   explicit LoopbackServer(Kelvane::ServerOptions options = {});

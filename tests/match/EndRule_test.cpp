@@ -168,6 +168,43 @@ TEST(ArenaFinish, ADeadPlayerIsPlacedAndTheRunClearedButTheSceneStays) {
   EXPECT_TRUE(bots[0]->isVictory);
 }
 
+// The rule ends the match while the player is dead (the revive offer has no time limit); a revive
+// after that opens it again: the frozen bot moves again and the next end is the rule's.
+TEST(ArenaFinish, ARevivedPlayersMatchGoesOnToAnEndByTheRule) {
+  kvtest::MatchHarness m;
+  ASSERT_TRUE(m.StartArena(101));
+  std::vector<Character*> bots = m.Bots();
+  for (size_t i = 1; i < bots.size(); ++i) m.Kill(bots[i], bots[0]);
+  m.Kill(m.Me(), bots[0]);
+  ASSERT_TRUE(m.RunUntil([&] { return m.RingMode()->gameFinished; }, 7, "the end while dead"));
+  m.RunSeconds(2);
+  ASSERT_TRUE(m.Me()->meWaitingForAdsLife);
+  m.Me()->AdsForLife(true);
+  m.RunFrames(2);
+  EXPECT_FALSE(m.RingMode()->gameFinished);
+  EXPECT_FALSE(bots[0]->isVictory);
+  m.Kill(bots[0], m.Me());
+  ASSERT_TRUE(m.RunUntil([&] { return m.RingMode()->gameFinished; }, 2, "the end after the revive"));
+  EXPECT_TRUE(PUNConnection::GameEnded);
+  EXPECT_EQ(GameCore::WorldStats, GameCore::MinePlayerStats);
+  ASSERT_TRUE(m.RunUntil([&] { return m.UiCount("ShowNextArenaAlert") == 1; }, 2.5, "the end island"));
+}
+
+// Leaving the match within the 2 s between a win and the end island: the island step dies with
+// the match (no alert in the lobby, the current arena stays).
+TEST(ArenaFinish, TheIslandStepDiesWithItsMatch) {
+  kvtest::MatchHarness m;
+  ASSERT_TRUE(m.StartArena(101));
+  for (Character* b : m.Bots()) m.Kill(b, m.Me());
+  ASSERT_TRUE(m.RunUntil([&] { return m.RingMode()->gameFinished; }, 2, "the end"));
+  Core::LoadLobbyScene();
+  ASSERT_TRUE(m.RunUntil([&] { return m.ActiveScene() == "Lobby"; }, 1.5, "the lobby"));
+  m.RunSeconds(3);
+  EXPECT_EQ(m.UiCount("ShowNextArenaAlert"), 0);
+  ASSERT_TRUE(GameCore::CurrentArenaData);
+  EXPECT_EQ(GameCore::CurrentArenaData->id, 101);
+}
+
 TEST(ArenaCounters, DeathsRevivesAndANeverNegativeAliveCount) {
   kvtest::MatchHarness m;
   ASSERT_TRUE(m.StartArena(101));

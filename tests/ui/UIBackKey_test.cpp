@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "UiRootFixture.h"
+#include "ui/LevelGiftsPanel.h"
+#include "ui/RotaryPanel.h"
 #include "ui/UIEquipUpgrade.h"
+#include "ui/UITrophyRoad.h"
 #include "ui/UIGameMenu.h"
 #include "ui/UIOffer.h"
 #include "ui/UIOpenCase.h"
@@ -146,6 +149,46 @@ TEST_F(UIBackKeyTest, BackDoesNothingWhileAScreenItNeedsIsMissing) {
   Settle();
   EXPECT_EQ(ui->state, UIState::Quests);
   EXPECT_TRUE(Shown("UIQuests"));
+}
+
+// In the lobby the back key closes the lucky wheel, the level gifts and the trophy road before
+// it may ask to quit; a turning wheel stays until it has shown its result.
+TEST_F(UIBackKeyTest, InTheLobbyTheBackKeyClosesThePanelsOverItBeforeAskingToQuit) {
+  auto* wheel = ui->gameObject()->GetComponentInChildren<RotaryPanel>(true);
+  auto* gifts = ui->gameObject()->GetComponentInChildren<LevelGiftsPanel>(true);
+  ASSERT_TRUE(wheel && gifts);
+  struct Panel {
+    const char* what;
+    std::function<void()> open;
+    std::function<bool()> shown;
+  };
+  const Panel panels[] = {
+      {"wheel", [] { RotaryPanel::Open(); }, [wheel] { return wheel->gameObject()->activeSelf(); }},
+      {"gifts", [] { LevelGiftsPanel::Open(); }, [gifts] { return gifts->gameObject()->activeSelf(); }},
+      {"trophy road", [this] { ui->trophyRoad->Show(); }, [this] { return ui->trophyRoad->Active(); }},
+  };
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(p.what);
+    p.open();
+    Settle();
+    ASSERT_TRUE(p.shown());
+    PressBack();
+    Settle();
+    EXPECT_FALSE(p.shown());
+    EXPECT_FALSE(ui->quit->Active());
+  }
+  RotaryPanel::Open();
+  h.RunFrames(1);
+  wheel->StartRotaryTabel();
+  PressBack();
+  EXPECT_TRUE(wheel->gameObject()->activeSelf());
+  EXPECT_FALSE(ui->quit->Active());
+  ASSERT_TRUE(h.RunUntil([wheel] { return !wheel->isRoation; }, 20, "the spin to end"));
+  wheel->CloseResultUI();
+  PressBack();
+  EXPECT_FALSE(wheel->gameObject()->activeSelf());
+  PressBack();
+  EXPECT_TRUE(ui->quit->Active());
 }
 
 }  // namespace

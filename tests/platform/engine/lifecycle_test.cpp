@@ -220,3 +220,39 @@ TEST_F(LifecycleTest, TypeNamesAreShort) {
   EXPECT_EQ(r->TypeName(), "Recorder");
   EXPECT_EQ(TypeNameOf<eng::Transform>(), "Transform");
 }
+
+// Component lookup by class id answers as a dynamic_cast would: the exact class, a base class,
+// an interface that sits past the first base (a pointer adjusted), nothing for an unrelated
+// class, each the same however often asked; a destroyed component is no longer found.
+namespace {
+class Tagged {
+ public:
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+class Base : public Behaviour {};
+class Derived : public Base, public Tagged {};
+class Other : public Behaviour {};
+}  // namespace
+
+TEST_F(LifecycleTest, ComponentLookupByClassIdAnswersAsADynamicCastWould) {
+  GameObject* go = GameObject::Create("Holder");
+  auto* d = go->AddComponent<Derived>();
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(go->GetComponent<Derived>(), d);
+    EXPECT_EQ(go->GetComponent<Base>(), static_cast<Base*>(d));
+    Tagged* t = go->GetComponent<Tagged>();
+    ASSERT_EQ(t, static_cast<Tagged*>(d));
+    EXPECT_EQ(t->tag, 7);
+    EXPECT_EQ(go->GetComponent<Other>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Transform>(), go->transform());
+    EXPECT_EQ(ObjectCast<GameObject>(static_cast<Object*>(go)), go);
+    EXPECT_EQ(ObjectCast<Component>(static_cast<Object*>(go)), nullptr);
+  }
+  auto* o = go->AddComponent<Other>();
+  EXPECT_EQ(go->GetComponents<Behaviour>(), (std::vector<Behaviour*>{d, o}));
+  Object::DestroyImmediate(d);
+  EXPECT_EQ(go->GetComponent<Tagged>(), nullptr);
+  EXPECT_EQ(go->GetComponent<Behaviour>(), o);
+}

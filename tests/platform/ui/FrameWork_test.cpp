@@ -127,6 +127,49 @@ TEST_F(FrameWorkTest, LayoutRunsOnlyWhereSomethingChangedAndOnlyForShownCanvases
   EXPECT_GT(groupB->passes, pb);
 }
 
+// A change re-lays out what it can move, not its whole canvas: a plate that moves every frame
+// leaves a sibling column alone, while a change inside the column (or of the column's own size)
+// still reaches the column's group, and a group nested in a group is placed by its parent's.
+TEST_F(FrameWorkTest, AChangeLaysOutOnlyThePartOfTheTreeItCanMove) {
+  GameObject* canvas = Canvas("A");
+  GameObject* col = Box("Column", canvas, {200, 400});
+  auto* group = col->AddComponent<CountingGroup>();
+  group->childForceExpandHeight = false;
+  GameObject* inner = Box("Inner", col, {100, 100});
+  auto* innerGroup = inner->AddComponent<CountingGroup>();
+  GameObject* cell = Box("Cell", inner, {10, 10});
+  cell->AddComponent<LayoutElement>()->preferredHeight = 20;
+  GameObject* plate = Box("Plate", canvas, {50, 20});
+  GameObject* plateRow = Box("Row", plate, {10, 10});
+  auto* plateGroup = plate->AddComponent<CountingGroup>();
+  h.RunFrames(3);
+  int columnPasses = group->passes, platePasses = plateGroup->passes;
+  for (int i = 0; i < 10; ++i) {
+    RectTransform::Of(plate)->SetAnchoredPosition({static_cast<float>(i + 1), 0});
+    h.RunFrames(1);
+  }
+  EXPECT_EQ(group->passes, columnPasses);
+  EXPECT_GE(plateGroup->passes, platePasses + 10);
+  // Deep inside the column: the cell feeds the inner group, which feeds the column's.
+  columnPasses = group->passes;
+  const int innerPasses = innerGroup->passes;
+  platePasses = plateGroup->passes;
+  cell->GetComponent<LayoutElement>()->preferredHeight = 30;
+  h.RunFrames(2);
+  EXPECT_GT(group->passes, columnPasses);
+  EXPECT_GT(innerGroup->passes, innerPasses);
+  EXPECT_EQ(plateGroup->passes, platePasses);
+  // The plate's child hidden: the plate's group places the rest again.
+  plateRow->SetActive(false);
+  h.RunFrames(1);
+  EXPECT_GT(plateGroup->passes, platePasses);
+  // What the groups computed is what a whole layout of the canvas gives.
+  const Rect before = RectTransform::Of(inner)->WorldRect();
+  RunLayout(canvas);
+  EXPECT_EQ(RectTransform::Of(inner)->WorldRect().height, before.height);
+  EXPECT_EQ(RectTransform::Of(inner)->WorldRect().y, before.y);
+}
+
 // Hit tests and drawing start from the enabled canvases in their order, without a scan; a
 // canvas destroyed with its scene, a re-sorted canvas and a disabled one all take effect.
 TEST_F(FrameWorkTest, CanvasesComeAndGoAndKeepTheirDrawingOrder) {

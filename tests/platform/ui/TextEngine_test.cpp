@@ -1,6 +1,10 @@
 #include "platform/ui/TextEngine.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace eng {
 namespace {
@@ -120,6 +124,109 @@ TEST_F(FixedMetricText, CjkAndThaiBreakBetweenAnyCharacters) {
   EXPECT_EQ(LayoutText("中文字符测试", s, 20).lines.size(), 1u);
 }
 
+// The text of `key` in the column `language` of the game's table.
+std::string TableText(const std::string& key, const std::string& language) {
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/assets/Localizations/localization.tsv");
+  std::string line, cell;
+  std::getline(in, line);
+  std::vector<std::string> header;
+  for (std::stringstream hs(line); std::getline(hs, cell, '\t');) header.push_back(cell);
+  size_t column = std::find(header.begin(), header.end(), language) - header.begin();
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    for (std::stringstream ls(line); std::getline(ls, cell, '\t');) cells.push_back(cell);
+    if (!cells.empty() && cells[0] == key && column < cells.size()) return cells[column];
+  }
+  ADD_FAILURE() << "no text " << key << " in " << language;
+  return {};
+}
+
+std::vector<std::string> LineTexts(const TextLayout& l) {
+  std::vector<std::string> out;
+  for (const TextLine& line : l.lines) {
+    std::string t;
+    for (const GlyphRun& r : line.runs) t += r.utf8;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    out.push_back(t);
+  }
+  return out;
+}
+
+std::string WithoutSpaces(std::string t) {
+  t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+  return t;
+}
+
+class LanguageText : public FixedMetricText {
+ protected:
+  void TearDown() override {
+    SetTextLanguage("");
+    FixedMetricText::TearDown();
+  }
+  // Wraps `text` at each width (10-unit font: 5 units a character) and checks that no text is
+  // lost, no line is empty, and that every word of `words` in the text stays on one line.
+  static void ExpectWordsKept(const std::string& text, const std::vector<std::string>& words,
+                              std::initializer_list<float> widths) {
+    TextStyle s;
+    s.fontSize = 10;
+    for (float w : widths) {
+      std::vector<std::string> lines = LineTexts(LayoutText(text, s, w));
+      EXPECT_GE(lines.size(), 2u) << text << " at " << w;
+      std::string joined;
+      for (const std::string& l : lines) {
+        EXPECT_FALSE(l.empty()) << text << " at " << w;
+        joined += l;
+      }
+      EXPECT_EQ(WithoutSpaces(joined), WithoutSpaces(text)) << w;
+      for (const std::string& word : words) {
+        if (text.find(word) == std::string::npos) continue;
+        bool whole = std::any_of(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(word) != std::string::npos; });
+        EXPECT_TRUE(whole) << word << " split in " << text << " at " << w;
+      }
+    }
+  }
+};
+
+TEST_F(LanguageText, JapaneseBreaksBetweenPhrases) {
+  SetTextLanguage("ja");
+  const std::vector<std::string> words = {"トロフィーロード", "アリーナ", "報酬", "獲得", "ポリシー",
+                                          "データ", "広告", "ゲーム", "無料"};
+  for (const char* key : {"vip_description", "gdpr_message", "wheel_hint"})
+    ExpectWordsKept(TableText(key, "Japanese"), words, {50, 70, 90});
+  // A phrase longer than the line breaks by the strict rules: no line starts with a prolonged
+  // sound mark or a small kana.
+  TextStyle s;
+  s.fontSize = 10;
+  EXPECT_EQ(LineTexts(LayoutText(TableText("wheel_title", "Japanese"), s, 30)),
+            (std::vector<std::string>{"ラッキールー", "レット"}));
+  EXPECT_EQ(LineTexts(LayoutText(TableText("bronze_league_name", "Japanese"), s, 20)),
+            (std::vector<std::string>{"ブロンズ", "リーグ"}));
+}
+
+TEST_F(LanguageText, ThaiBreaksBetweenDictionaryWords) {
+  SetTextLanguage("th");
+  TextStyle s;
+  s.fontSize = 10;
+  EXPECT_EQ(LineTexts(LayoutText(TableText("wheel_title", "Thai"), s, 25)),
+            (std::vector<std::string>{"วงล้อ", "นำโชค"}));
+  const std::vector<std::string> words = {"ข้อมูล", "โฆษณา", "นโยบาย", "ยอมรับ", "ตรวจสอบ", "เชื่อมต่อ",
+                                          "วันที่", "ครั้ง"};
+  for (const char* key : {"gdpr_message", "daily_bonus_error", "wheel_hint"})
+    ExpectWordsKept(TableText(key, "Thai"), words, {60, 100});
+}
+
+TEST_F(LanguageText, KoreanKeepsItsWordsWhole) {
+  SetTextLanguage("ko");
+  for (const char* key : {"gdpr_message", "daily_bonus_error", "vip_description"}) {
+    std::string text = TableText(key, "Korean");
+    std::vector<std::string> words;
+    std::string word;
+    for (std::stringstream ws(text); ws >> word;) words.push_back(word);
+    ExpectWordsKept(text, words, {80, 120});
+  }
+}
+
 TEST_F(FixedMetricText, AlignmentPlacesLinesInTheRectangle) {
   TextStyle s;
   s.fontSize = 10;  // line "ab" is 10 wide, 12 high
@@ -162,6 +269,32 @@ TEST(FontText, PreferredWidthGrowsWithTheTextAndFallsBackPerGlyph) {
     ASSERT_EQ(mixed.lines.size(), 1u);
     EXPECT_GE(mixed.lines[0].runs.size(), 3u);
   }
+}
+
+TEST(FontText, MeasuresTheShapedTextTheWayItIsDrawn) {
+  FontLibrary& lib = FontLibrary::Instance();
+  if (!lib.Available()) GTEST_SKIP() << "no fonts installed";
+  TextStyle s;
+  s.fontSize = 22;
+  // Ligatures ("fi", "ffi") are narrower than their letters one by one.
+  const std::string text = "fi fl ffi office";
+  TextLayout l = LayoutText(text, s);
+  ASSERT_EQ(l.lines.size(), 1u);
+  ASSERT_EQ(l.lines[0].runs.size(), 1u);
+  const GlyphRun& run = l.lines[0].runs[0];
+  float oneByOne = 0;
+  for (char32_t cp : DecodeUtf8(text)) oneByOne += lib.Advance(run.face, cp, s.fontSize);
+  EXPECT_LT(l.width, oneByOne - 1);
+  // The text library, told the run's script, draws it as wide as measured.
+  TTF_Font* font = lib.Font(run.face, 22);
+  ASSERT_NE(font, nullptr);
+  const char tag[5] = {static_cast<char>(run.script >> 24), static_cast<char>(run.script >> 16),
+                       static_cast<char>(run.script >> 8), static_cast<char>(run.script), 0};
+  EXPECT_STREQ(tag, "Latn");
+  TTF_SetFontScriptName(font, tag);
+  int w = 0, h = 0;
+  ASSERT_EQ(TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h), 0);
+  EXPECT_NEAR(static_cast<float>(w), run.width, 1.0f);
 }
 
 TEST(FontText, WrappedLinesFitTheWidth) {

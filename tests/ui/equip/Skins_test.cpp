@@ -158,9 +158,9 @@ TEST_F(SkinsTest, ChoosingAnOwnedHeroMakesItCurrentAndAPreviewEndsWithTheShop) {
 TEST_F(SkinsTest, AWheelOnlyHeroHasNoPriceAndNoPurchase) {
   Balance().SetLevel(20);
   OpenShop();
-  EXPECT_EQ(CellOfSkin(26)->priceField->text(), UISkins::kWheelOnlyText);
+  EXPECT_EQ(CellOfSkin(26)->priceField->text(), "From the wheel");
   TapSkin(26);
-  EXPECT_EQ(TextOf("UISkins/Purchase/BtnBuy/Price"), UISkins::kWheelOnlyText);
+  EXPECT_EQ(TextOf("UISkins/Purchase/BtnBuy/Price"), "From the wheel");
   EXPECT_FALSE(Shown("UISkins/Purchase/BtnBuy"));
   TapSkin(2);
   EXPECT_TRUE(Shown("UISkins/Purchase/BtnBuy"));

@@ -131,8 +131,17 @@ TEST_F(FreeButtonsTest, SoftButtonLabelsShowWhatEachTypePaysAndPayOnlyOnTheAnswe
   EXPECT_EQ(Money(MoneyType::Hard), gems + 5);
   EXPECT_EQ(Money(MoneyType::Soft), coins);
 
-  // The coin button pays its 1000 coins, and the two count the same soft pickups.
+  // The two count the same soft pickups: the coin button, shown all along, counts down at once
+  // and neither asks for an ad nor pays within the period.
   PastAdLock();
+  EXPECT_EQ(soft->state, State::Timer);
+  EXPECT_TRUE(Shown(std::string(kHost) + "FreeSoftButton/Timer"));
+  soft->OnClick();
+  EXPECT_EQ(AdRequests(), 1);
+  EXPECT_EQ(Money(MoneyType::Soft), coins);
+  // Once the period has run out it pays its 1000 coins.
+  eng::Clock::AdvanceTicks(static_cast<int64_t>(Core::GameData->CaseSettings.advSoftPeriod + 1) * kSecond);
+  h.RunSeconds(1.1);
   ASSERT_EQ(soft->state, State::Active);
   ASSERT_TRUE(Click(std::string(kHost) + "FreeSoftButton"));
   EXPECT_EQ(eng::sdk::PublisherSdk::Calls().back().args, std::vector<std::string>{Ek_ENENT::GoldCOINS});
@@ -140,6 +149,7 @@ TEST_F(FreeButtonsTest, SoftButtonLabelsShowWhatEachTypePaysAndPayOnlyOnTheAnswe
   EXPECT_EQ(Money(MoneyType::Soft), coins + 1000);
   EXPECT_EQ(balance().Timers().numberOfSoftPickups(), 2);
   EXPECT_EQ(soft->state, State::Timer);
+  EXPECT_EQ(softHard->state, State::Timer);
 }
 
 TEST_F(FreeButtonsTest, TheEnergyButtonStaysAwayWhileEnergyIsOff) {

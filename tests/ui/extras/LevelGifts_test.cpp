@@ -147,6 +147,22 @@ TEST_F(LevelGiftsTest, AnAdAnsweredAfterItsPackWasTakenPaysNothing) {
   EXPECT_EQ(LevelGiftsPanel::Stage(), 1);
 }
 
+// A pack whose hero the player already owns shows and pays the hero's gem worth instead.
+TEST_F(LevelGiftsTest, APackWhoseHeroIsOwnedShowsAndPaysItsGemWorth) {
+  balance().SetLevel(2);
+  Core::Player.UnlockSkin(panel->HeroRing[0]);
+  Open();
+  EXPECT_EQ(eng::uitest::Find(PathOf(kGifts + "Gift1/Content"))->GetComponent<eng::Image>()->sprite,
+            (Reward{RewardType::MoneyHard, 40, 0}).icon());
+  EXPECT_EQ(TextOf(kGifts + "Gift1/Amount"), " X40");  // hero 5 sells for 40 gems
+  const int64_t gems = Money(MoneyType::Hard), key1 = Money(MoneyType::Key1);
+  ASSERT_TRUE(Click(kGifts + "BtnClaim"));
+  AnswerReward(Ek_ENENT::GradeGiftBag);
+  EXPECT_EQ(Money(MoneyType::Hard), gems + 40);
+  EXPECT_EQ(Money(MoneyType::Key1), key1 + 2);
+  EXPECT_EQ(LevelGiftsPanel::Stage(), 1);
+}
+
 // A process killed right after the ad paid a pack (the debounced save not yet run) leaves the
 // pack in the save file with the stage that says it was taken.
 TEST_F(LevelGiftsTest, AKillRightAfterTheAdPaidLeavesThePackWithItsStage) {

@@ -120,7 +120,7 @@ TEST_F(OffersTest, OfferButtonsShowTheirRewardsAfterHalfASecondAndHideWhenTheirT
   EXPECT_EQ(starter->titleField->text(), "Starter pack");
   EXPECT_EQ(starter->reward3Field->text(), "50");
   EXPECT_EQ(starter->reward2Image->sprite, "armor_icon_2");  // a catalogue item after other rewards
-  EXPECT_EQ(starter->priceField->text(), "-");
+  EXPECT_EQ(starter->priceField->text(), "");  // no store, no price
 
   // Shown, the starter pack starts its 24 h clock and counts down.
   for (int i = 0; i < 4 && carousel->ShownEntry() != kOffer2; ++i) ASSERT_TRUE(Click(std::string(kHost) + "OffersContainer/Next"));

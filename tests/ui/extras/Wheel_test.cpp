@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "bridge/Ek_ENENT.h"
+#include "harness/KilledDevice.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 using namespace Kelvane;
@@ -70,7 +71,7 @@ TEST_F(WheelTest, DrawTablesAtEveryBandEdge) {
   }
   rolls = {95};
   EXPECT_EQ(wheel->GetRandomID(), 6);
-  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得一个英雄！");
+  EXPECT_EQ(wheel->resultText->text(), "You won a hero!");
 
   const Case doubled[] = {
       {0, 4, MoneyType::Hard, 12, false},    {50, 4, MoneyType::Hard, 12, false},  {51, 5, MoneyType::Soft, 2000, false},
@@ -87,7 +88,7 @@ TEST_F(WheelTest, DrawTablesAtEveryBandEdge) {
     wheel->RewardAction();
     EXPECT_EQ(Money(c.type) - before, c.amount) << c.r;
   }
-  EXPECT_EQ(wheel->resultText->text(), "恭喜你获得2个巨型宝箱钥匙！");
+  EXPECT_EQ(wheel->resultText->text(), "You won 2 giant chest keys!");
 }
 
 TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegmentAndPaysOnce) {
@@ -100,17 +101,19 @@ TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegme
   EXPECT_EQ(AdRequests(), 0);
   EXPECT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kFirstRotaryKey, 0), 1);
   ASSERT_TRUE(wheel->isRoation);
-  // Taps while it turns change nothing, and the panel stays until the prize is paid.
+  // The prize is paid with the spin; taps while it turns change nothing, and the panel stays
+  // until it has shown the result.
+  EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
   h.RunSeconds(1);
   EXPECT_FALSE(Click(kWheel + "BtnSpin"));
   EXPECT_FALSE(Click(kWheel + "BtnClose"));
   EXPECT_TRUE(Shown("LuckyWheel"));
-  EXPECT_EQ(Money(MoneyType::Hard), gems);
+  EXPECT_FALSE(Shown(kWheel + "Result"));
   RunSpin();
   EXPECT_LE(AngleGap(wheel->WheelAngle(), RotaryPanel::EndAngleOf(1)), 1.0f);
   EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
   EXPECT_TRUE(Shown(kWheel + "Result"));
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得10钻石！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "You won 10 gems!");
   h.RunSeconds(2);
   EXPECT_EQ(Money(MoneyType::Hard), gems + 10);
   CloseResult();
@@ -126,6 +129,7 @@ TEST_F(WheelTest, TheFirstSpinIsFreeThenEverySpinNeedsAnAdAndEachStopsOnItsSegme
   EXPECT_EQ(eng::sdk::PublisherSdk::Calls().back().args, std::vector<std::string>{Ek_ENENT::RotaryTable});
   h.RunSeconds(0.5);
   EXPECT_FALSE(wheel->isRoation);
+  EXPECT_EQ(Money(MoneyType::Soft), coins);
   AnswerReward(Ek_ENENT::RotaryTable);
   EXPECT_TRUE(wheel->isRoation);
   RunSpin();
@@ -144,7 +148,7 @@ TEST_F(WheelTest, ADoublePrizeDoublesTheNextSpinWhoseTopBandPaysNothingAndSaysSo
   ASSERT_TRUE(Click(kWheel + "BtnSpin"));
   RunSpin();
   EXPECT_TRUE(wheel->DoubleReward);
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得下次奖励双倍！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "Your next prize is doubled!");
   // The segments now show the doubled amounts.
   EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "20");
   CloseResult();
@@ -158,32 +162,61 @@ TEST_F(WheelTest, ADoublePrizeDoublesTheNextSpinWhoseTopBandPaysNothingAndSaysSo
   EXPECT_FALSE(wheel->DoubleReward);
   EXPECT_EQ(Money(MoneyType::Hard), gems);
   EXPECT_EQ(Money(MoneyType::Soft), coins);
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "很遗憾，本次没有奖励！");
+  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "No prize this time!");
   EXPECT_EQ(TextOf(kWheel + "Wheel/Segment1/Amount"), "10");
 }
 
-TEST_F(WheelTest, HeroPrizesCycleThroughTheListAndOneThatCannotBeGivenSaysSo) {
-  balance().SetLevel(20);
-  for (int skin : {6, 7, 9}) ASSERT_FALSE(Core::Player.HasSkin(skin));
-  std::vector<int> given;
-  for (int i = 0; i < 3; ++i) {
+// The hero band gives the heroes of the line in turn, every one of them (also those nothing
+// else sells once unlocked); an owned or level-locked hero gives the next one the player can
+// have, and with none left its gem worth, which the result names and pays.
+TEST_F(WheelTest, EveryHeroPrizePaysTheNextHeroThePlayerCanHaveOrItsGemWorth) {
+  auto spinHero = [&] {
     rolls = {99};
     wheel->StartRotaryTabel();
     RunSpin();
-    for (int skin : {6, 7, 9, 10})
-      if (Core::Player.HasSkin(skin) && std::find(given.begin(), given.end(), skin) == given.end()) given.push_back(skin);
-    EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "恭喜你获得一个英雄！") << i;
+    const std::string text = TextOf(kWheel + "Result/Panel/Text");
     CloseResult();
-  }
-  EXPECT_EQ(given, (std::vector<int>{6, 7, 9}));
-  // The fourth is skin 6 again, which is owned: nothing is given and the text says so.
-  EXPECT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kHeroIndexKey, -1), 0);
-  rolls = {99};
-  wheel->StartRotaryTabel();
-  RunSpin();
-  EXPECT_EQ(TextOf(kWheel + "Result/Panel/Text"), "这个英雄已经拥有或尚未解锁，本次没有奖励！");
-  EXPECT_FALSE(Core::Player.HasSkin(10));
-  EXPECT_EQ(eng::PlayerPrefs::GetInt(RotaryPanel::kHeroIndexKey, -1), 1);
+    return text;
+  };
+  auto owned = [](const std::vector<int>& skins) {
+    std::vector<int> out;
+    for (int skin : skins)
+      if (Core::Player.HasSkin(skin)) out.push_back(skin);
+    return out;
+  };
+  const std::vector<int> line{6, 7, 9, 10, 26, 27};
+  ASSERT_EQ(wheel->HeroIndex, line);
+  ASSERT_TRUE(owned(line).empty());
+  // Level 8 (stored 7): 7 and 9 are locked, so the first two spins give 6 and 10.
+  balance().SetLevel(7);
+  EXPECT_EQ(spinHero(), "You won a hero!");
+  EXPECT_EQ(spinHero(), "You won a hero!");
+  EXPECT_EQ(owned(line), (std::vector<int>{6, 10}));
+  EXPECT_EQ(wheel->resultItem->sprite, Core::GameData->GetIconBySkin(10));
+  // Once unlocked, the rest come in turn.
+  balance().SetLevel(20);
+  for (int i = 0; i < 4; ++i) spinHero();
+  EXPECT_EQ(owned(line), line);
+  // Nothing left: the gem worth of the line's current hero (6, sold for coins: its quality's
+  // 35 gems) instead, said so.
+  const int place = eng::PlayerPrefs::GetInt(RotaryPanel::kHeroIndexKey, -1);
+  ASSERT_EQ(wheel->HeroIndex[static_cast<size_t>(place)], 6);
+  const int64_t gems = Money(MoneyType::Hard);
+  EXPECT_EQ(spinHero(), "You have this hero or cannot have it yet: 35 gems instead!");
+  EXPECT_EQ(Money(MoneyType::Hard), gems + 35);
+}
+
+// A process killed mid-spin (or the game quit through the back key's popup) has the prize in the
+// save file with the free spin marked as used: nothing waits for the wheel to stop.
+TEST_F(WheelTest, AKillMidSpinLeavesThePrizeWithTheUsedFreeSpin) {
+  const int64_t gems = Money(MoneyType::Hard);
+  rolls = {70};  // 10 gems
+  ASSERT_TRUE(Click(kWheel + "BtnSpin"));
+  h.RunSeconds(1);
+  ASSERT_TRUE(wheel->isRoation);
+  kvtest::KilledDevice device(h.dataDir());
+  EXPECT_EQ(device.prefInt(RotaryPanel::kFirstRotaryKey), 1);
+  EXPECT_EQ(device.money(MoneyType::Hard), gems + 10);
 }
 
 TEST_F(WheelTest, ScreenshotsOfTheWheelMidSpinAndAtRest) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Localization.h"
+#include "data/WeaponsData.h"
 #include "match/BotsManager.h"
 #include "match/GameModes.h"
 #include "match/PUNConnection.h"
@@ -23,6 +24,18 @@ namespace hudtests {
 namespace {
 
 class HudMatchPlay : public HudMatchTest {};
+
+// The fire control shows the weapon the local character throws, and follows a change of it.
+TEST_F(HudMatchPlay, TheFireControlShowsTheWeaponInHand) {
+  StartArena();
+  const auto icon = [](int weaponId) { return Core::WeaponsData->GetView(weaponId).icon; };
+  for (int weaponId : {m.Me()->WeaponId(), 3, 12}) {
+    SCOPED_TRACE(weaponId);
+    if (weaponId != m.Me()->WeaponId()) m.Me()->SetCharWeapons(weaponId);
+    ASSERT_TRUE(m.RunFrames(1));
+    EXPECT_EQ(hud()->fireFace->sprite, icon(weaponId));
+  }
+}
 
 TEST_F(HudMatchPlay, EveryCharacterHasAPlateThatFollowsItAndThePoolGrowsAndFrees) {
   StartArena();

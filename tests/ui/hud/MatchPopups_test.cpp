@@ -14,7 +14,11 @@
 #include "ui/UIAdsLoading.h"
 #include "ui/UIChoosePerk.h"
 #include "ui/UIConfirmGameBonusAds.h"
+#include "match/GameStates.h"
+#include "ui/KillsActionsUI.h"
+#include "ui/UIGame.h"
 #include "ui/UILifeForAds.h"
+#include "ui/UINextArenaAlert.h"
 
 using namespace Kelvane;
 using eng::sdk::PublisherSdk;
@@ -351,6 +355,53 @@ TEST_F(MatchPopupsTest, OffersLeftOpenCloseWhenTheMatchSceneGoes) {
   EXPECT_TRUE(revive()->hidden);
   EXPECT_FALSE(ui()->confirmGameBonusAds->Active());
   EXPECT_EQ(dismissed, 0);
+}
+
+// The next arena is a new match scene: nothing of the last one is left over it (the player was
+// killed behind an offer that stayed open).
+TEST_F(MatchPopupsTest, TheNextArenaStartsWithoutTheLastOnesPopupsAndKillFeed) {
+  m.Kill(m.Me(), m.Bots()[0]);
+  int dismissed = 0;
+  MatchUI::ShowGameBonusAds([] {}, [&] { ++dismissed; }, MatchUI::GameBonusType::Heal);
+  MatchUI::ShowKill("Pax", "Brix", 0);
+  MatchUI::ShowNextArenaAlert(0, 4);
+  Settle();
+  ASSERT_TRUE(revive()->Active());
+  ASSERT_TRUE(ui()->confirmGameBonusAds->Active());
+  ASSERT_TRUE(ui()->nextArenaAlert->Active());
+  const auto lines = [&] {
+    int shown = 0;
+    for (const auto& line : hud()->killsActions->items) shown += line && line->gameObject()->activeSelf();
+    return shown;
+  };
+  ASSERT_GE(lines(), 1);
+  const eng::ObjectId firstMatch = GameCore::Instance.id();
+  MatchUI::StartTheGame(false, true);
+  ASSERT_TRUE(m.RunUntil([&] {
+    return GameCore::IsHere() && GameCore::Instance.id() != firstMatch && GameCore::States &&
+           GameCore::States->state == GameState::Game;
+  }, 6, "the next arena"));
+  EXPECT_FALSE(revive()->Active());
+  EXPECT_FALSE(ui()->confirmGameBonusAds->Active());
+  EXPECT_FALSE(ui()->nextArenaAlert->Active());
+  EXPECT_EQ(lines(), 0);
+  EXPECT_EQ(dismissed, 0);
+}
+
+// "Arena complete!" never stands over an open perk choice: it waits for the pick.
+TEST_F(MatchPopupsTest, TheArenaCompleteAlertWaitsForTheOpenPerkChoice) {
+  m.Me()->AddExp(ExpForLevels(1));
+  ASSERT_TRUE(choice()->Active());
+  MatchUI::ShowNextArenaAlert(0, 4);
+  ASSERT_TRUE(SpinEnds());
+  EXPECT_FALSE(ui()->nextArenaAlert->Active());
+  ASSERT_TRUE(Click("UIChoosePerk/Panel/Card1"));
+  ASSERT_TRUE(m.RunFrames(2));
+  EXPECT_FALSE(choice()->Active());
+  EXPECT_TRUE(ui()->nextArenaAlert->Active());
+  // It keeps its own three seconds from then.
+  ASSERT_TRUE(m.RunSeconds(UINextArenaAlert::kHideAfter + 0.2f));
+  EXPECT_FALSE(ui()->nextArenaAlert->Active());
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "HudFixture.h"
+#include "match/PerksProgress.h"
+#include "scenes/ui/HudScreens.h"
 #include "ui/TouchControls.h"
+#include "ui/UIChoosePerk.h"
 
 using namespace Kelvane;
 
@@ -83,7 +86,7 @@ TEST_F(TouchControlsTest, TheZoneBorderCountsAndATouchOutsideLeavesTheAxisToOthe
   ExpectNear(Move(), {0, 1});
 }
 
-TEST_F(TouchControlsTest, ThePauseMenuSilencesTheStickAndTheFireControlButNotTheDragZone) {
+TEST_F(TouchControlsTest, ThePauseMenuSilencesTheStickTheFireControlAndTheDragZone) {
   const eng::Vector2 c = StickCenter();
   Down(c + eng::Vector2{0, 50});
   ASSERT_TRUE(Frame());
@@ -96,14 +99,15 @@ TEST_F(TouchControlsTest, ThePauseMenuSilencesTheStickAndTheFireControlButNotThe
   m.Move({1, 0});
   ASSERT_TRUE(Frame(3));
   ExpectNear(Move(), {1, 0});
-  // The fire control is silenced too; the drag zone still turns.
+  // The fire control is silenced too; the drag zone does not turn either, since the pause
+  // menu's backdrop (a control of its own) took the press.
   const eng::Vector2 fire = CenterOf("UIGame/FireZone/Fire");
   Down(fire, 2);
   ASSERT_TRUE(Frame(2));
   EXPECT_FALSE(InputManager::Fire);
   MoveTo(fire + eng::Vector2{0, 96}, 2);
   ASSERT_TRUE(Frame());
-  EXPECT_GT(Rotation().y, 0.05f);
+  ExpectNear(Rotation(), {0, 0});
   // Back in the match the held finger steers again.
   ui()->SetState(UIState::Game);
   ASSERT_TRUE(Frame());
@@ -203,6 +207,59 @@ TEST_F(TouchControlsTest, TheDragZoneFollowsTheFingerByItsModes) {
   EXPECT_NEAR(Rotation().magnitude(), 1, 1e-4f);
   Up(low, 2);
   ASSERT_TRUE(Frame());
+}
+
+}  // namespace
+}  // namespace hudtests
+
+namespace hudtests {
+namespace {
+
+// A press that a perk card takes never fires or steers: neither as a finger over the zones nor
+// as the mouse (finger 0, whose button also throws).
+TEST_F(TouchControlsTest, APressTakenByAPopupsControlNeverFiresOrSteers) {
+  PerksProgress& p = *m.Me()->perksProgress;
+  UIChoosePerk* choice = ui()->choosePerk.get();
+  for (int finger : {kFinger, 0}) {
+    SCOPED_TRACE(finger);
+    m.Me()->AddExp(p.targetExp() - p.gameExp);
+    ASSERT_TRUE(choice->Active());
+    ASSERT_TRUE(m.RunUntil([&] { return choice->isGenerated; }, 1, "the end of the spin"));
+    const eng::Vector2 card = CenterOf("UIChoosePerk/Panel/Card1");
+    const int upgrades = p.totalLevel;
+    Down(card, finger);
+    ASSERT_TRUE(Frame());
+    MoveTo(card + eng::Vector2{3, 2}, finger);
+    ASSERT_TRUE(Frame(3));
+    EXPECT_FALSE(InputManager::Fire);
+    EXPECT_FALSE(m.Me()->input->Fire);
+    EXPECT_FALSE(hud()->fireControl->holding());
+    EXPECT_FALSE(stick()->holding());
+    ExpectNear(Rotation(), {0, 0});
+    Up(card + eng::Vector2{3, 2}, finger);
+    ASSERT_TRUE(Frame(2));
+    EXPECT_EQ(p.totalLevel, upgrades + 1);
+    EXPECT_FALSE(InputManager::Fire);
+    ASSERT_TRUE(m.RunSeconds(0.3));
+  }
+  // The pause button takes the mouse's press too.
+  const eng::Vector2 pause = CenterOf("UIGame/BtnMenu");
+  Down(pause, 0);
+  ASSERT_TRUE(Frame());
+  EXPECT_FALSE(InputManager::Fire);
+  Up(pause, 0);
+  ASSERT_TRUE(Frame());
+  ui()->SetState(UIState::Game);
+  ASSERT_TRUE(m.RunSeconds(0.3));
+  // A press on the fire control still throws, as a finger and as the mouse.
+  const eng::Vector2 fire = CenterOf("UIGame/FireZone/Fire");
+  for (int finger : {kFinger, 0}) {
+    Down(fire, finger);
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(InputManager::Fire) << finger;
+    Up(fire, finger);
+    ASSERT_TRUE(Frame(2));
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST_F(LevelUpTest, ReachingTheNextLevelGrantsItsKeyInTheSameChangeAndThePopupSh
   ASSERT_TRUE(LevelUp()->Active());
   Settle();
   EXPECT_EQ(TextOf(L("Level")), "Level 4");
+  EXPECT_EQ(TextOf(L("Title")), "Experience");  // until the bar reaches the level
   EXPECT_EQ(TextOf(L("ExpBar/Exp")), "300 / 356");
   // The coming skins, the one of level 5 checked.
   EXPECT_TRUE(Shown(L("Reward0")));
@@ -60,6 +61,7 @@ TEST_F(LevelUpTest, ReachingTheNextLevelGrantsItsKeyInTheSameChangeAndThePopupSh
   ASSERT_TRUE(h.RunUntil([&] { return LevelUp()->animationEnded; }, 3, "the bar"));
   EXPECT_EQ(TextOf(L("ExpBar/Exp")), "356 / 356");
   EXPECT_EQ(TextOf(L("Level")), "Level 5");
+  EXPECT_EQ(TextOf(L("Title")), "Level up!");
   const std::vector<std::string> sounds = UiSoundsSince(soundsFrom);
   EXPECT_NE(std::find(sounds.begin(), sounds.end(), AudioManager::Settings().LevelUp), sounds.end());
   // Shown, not granted again.
@@ -69,6 +71,16 @@ TEST_F(LevelUpTest, ReachingTheNextLevelGrantsItsKeyInTheSameChangeAndThePopupSh
   ASSERT_TRUE(Click(L("BtnOk")));
   EXPECT_FALSE(LevelUp()->Active());
   EXPECT_TRUE(UILevelUp::isLevel);
+}
+
+TEST_F(LevelUpTest, AGainShortOfTheNextLevelIsNotCalledALevelUp) {
+  SetPlayer(3, 100);  // level 4 needs 356
+  Core::Player.AddExp(50);
+  ASSERT_TRUE(LevelUp()->Active());
+  ASSERT_TRUE(h.RunUntil([&] { return LevelUp()->animationEnded; }, 3, "the bar"));
+  EXPECT_EQ(TextOf(L("ExpBar/Exp")), "150 / 356");
+  EXPECT_EQ(TextOf(L("Title")), "Experience");
+  EXPECT_EQ(TextOf(L("Level")), "Level 4");
 }
 
 TEST_F(LevelUpTest, EachLevelGainedGrantsItsOwnKey) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "LobbyFixture.h"
+#include "core/Localization.h"
 #include "data/GameSettings.h"
+#include "platform/device/Device.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/WorldView.h"
 #include "platform/sdk/PublisherSdk.h"
@@ -73,10 +75,21 @@ TEST_F(LobbyTest, EachButtonOpensItsScreen) {
   Settle();  // the popup opens once the clock service answers
   EXPECT_TRUE(Shown("UIDailyBonus"));
   ui->dailyBonus->Hide();
+  // What this version has nothing behind says so in a toast, in the player's language.
+  const auto toasted = [](const std::string& key) {
+    const std::vector<std::string> toasts = eng::Device::Toasts();
+    return !toasts.empty() && toasts.back() == Localization::Get(key);
+  };
+  Core::Localization->SetLanguage(Localization::PseudoLanguage::Russian);
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnGameCenter"));
   EXPECT_EQ(Sent("OppoMaster"), 1);
+  EXPECT_TRUE(toasted("not_in_this_version"));
+  EXPECT_EQ(eng::Device::Toasts().back(), "Недоступно в этой версии игры");
+  Core::Localization->SetLanguage(Localization::PseudoLanguage::English);
+  eng::Device::ShowToast("");
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnOfferwall"));
   EXPECT_EQ(ui->state, UIState::Lobby);
+  EXPECT_TRUE(toasted("not_in_this_version"));
   ASSERT_TRUE(Click(std::string(kLobby) + "BtnTrophy"));
   EXPECT_TRUE(static_cast<UIBase*>(ui->trophyRoad.get())->Active());
   EXPECT_FALSE(Shown("UILobby/BtnNewComer"));  // the starter pack's button stays hidden

@@ -93,7 +93,7 @@ TEST_F(UIQuestsTest, RowsShowTextsProgressAndTheRightButton) {
       {"Reach level 5 in a match", "3 / 5", "20", "150", true, false, false},
       {"Stay alive for 2 min", "45 / 150", "35", "200", true, false, false},
       {"Defeat 10 enemies", "10 / 10", "35", "300", false, true, false},
-      {"Defeat an enemy in the first 30 seconds", "12 / 30", "45", "400", false, false, true},
+      {"Defeat an enemy in the first 30 seconds", "1 / 1", "45", "400", false, false, true},
       {"Make 30 throws", "0 / 30", "20", "100", true, false, false},
   };
   for (int i = 0; i < 5; ++i) {

@@ -12,6 +12,8 @@
 #include "ui/UIBack.h"
 #include "ui/UIBank.h"
 #include "ui/UIBankParts.h"
+#include "ui/OffersContainer.h"
+#include "platform/device/Device.h"
 #include "ui/UIMoneyButtons.h"
 #include "ui/UINoMoneyHard.h"
 #include "ui/UIOpenCase.h"
@@ -122,6 +124,27 @@ TEST_F(ShopTest, TabsAndSwipesEndWithASectionInTheMiddle) {
     SCOPED_TRACE(dx);
     Swipe(scroll, dx);
     EXPECT_LT(OffCentre(scroll), 1) << strip();
+  }
+}
+
+// There is no store: the winter pack and the store's offers say so when tapped, and no offer
+// shows a price.
+TEST_F(ShopTest, StoreOffersSayThereIsNoStore) {
+  Core::FirstLaunch = false;
+  openShop();
+  ASSERT_TRUE(Click("UIBank/Tabs/Offers"));
+  h.RunSeconds(2);
+  const std::string offers = "UIBank/Scroll/Content/Offers/";
+  const size_t before = eng::Device::Toasts().size();
+  ASSERT_TRUE(Click(offers + "BtnWinterPack"));
+  ASSERT_EQ(eng::Device::Toasts().size(), before + 1);
+  EXPECT_EQ(eng::Device::Toasts().back(), Localization::Get("purchases_not_in_this_version"));
+  for (const auto& b : ui->bank->allOffers) {
+    if (!b || !b->gameObject()->activeInHierarchy()) continue;
+    EXPECT_EQ(b->priceField->text(), "");
+    const size_t n = eng::Device::Toasts().size();
+    ASSERT_TRUE(eng::uitest::Click(b->gameObject()));
+    EXPECT_EQ(eng::Device::Toasts().size(), n + 1);
   }
 }
 

@@ -90,14 +90,14 @@ TEST_F(UnlockVipTest, TheTimeUnlockCountsDownThreeDaysFromTheFirstStart) {
   eng::PlayerPrefs::SetInt(UIUnlockVip::kFirstStartKey, now - 3 * PelkTimeUtils::DAY - 1);
   h.RunSeconds(1.1);
   EXPECT_TRUE(vip()->unlockByTimeBtn->interactable());
-  EXPECT_EQ(vip()->timeTxt->text(), UIUnlockVip::kUnlockedText);
+  EXPECT_EQ(vip()->timeTxt->text(), "Unlock");
 }
 
 TEST_F(UnlockVipTest, WithoutAFirstStartStampTheTimeUnlockIsOpen) {
   eng::PlayerPrefs::DeleteKey(UIUnlockVip::kFirstStartKey);
   EXPECT_TRUE(vip()->UpdateTxt());
   EXPECT_TRUE(vip()->unlockByTimeBtn->interactable());
-  EXPECT_EQ(vip()->timeTxt->text(), UIUnlockVip::kUnlockedText);
+  EXPECT_EQ(vip()->timeTxt->text(), "Unlock");
 }
 
 TEST_F(UnlockVipTest, TheTimeUnlockAlsoNeedsTheDateCheck) {

@@ -1,0 +1,93 @@
+// Texts built in code follow the player's language: the wheel's results, spans of time, the VIP
+// unlock, the wheel-only hero price, the default player name and counts with plural forms.
+#include "ExtrasFixture.h"
+
+#include "bridge/PelkTimeUtils.h"
+#include "ui/UIQuests.h"
+#include "ui/UISkins.h"
+#include "ui/UIUnlockVip.h"
+
+using namespace Kelvane;
+using PL = Localization::PseudoLanguage;
+
+namespace uitests {
+namespace {
+
+class LanguageTextsTest : public ExtrasFixture {
+ protected:
+  void TearDown() override {
+    SetLanguage(PL::English);
+    ExtrasFixture::TearDown();
+  }
+};
+
+TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyInChinese) {
+  struct Case {
+    PL lang;
+    const char* gems;      // the wheel's 10 gems
+    const char* noPrize;
+    const char* span;      // 5 h 3 min 7 s on a free button
+    const char* unlock;
+    const char* wheelOnly;
+    const char* player;    // the default name as shown
+  } cases[] = {
+      {PL::English, "You won 10 gems!", "No prize this time!", "05h 03m 07s", "Unlock", "From the wheel", "Player"},
+      {PL::Russian, "Вы получили кристаллы: 10!", "Увы, в этот раз без приза!", "05 ч 03 мин 07 с", "Открыть",
+       "Из колеса удачи", "Игрок"},
+      {PL::Japanese, "ジェムを10個獲得しました！", "残念、今回は報酬なし！", "05時間03分07秒", "解放", "ルーレットで入手",
+       "プレイヤー"},
+      {PL::Korean, "보석 10개를 획득했습니다!", "아쉽게도 이번에는 보상이 없습니다!", "05시간 03분 07초", "잠금 해제",
+       "룰렛에서 획득", "플레이어"},
+      {PL::Thai, "คุณได้รับอัญมณี 10 เม็ด!", "เสียใจด้วย ครั้งนี้ไม่มีรางวัล!", "05 ชม. 03 น. 07 วิ.", "ปลดล็อก",
+       "จากวงล้อ", "ผู้เล่น"},
+      {PL::ChineseCN, "恭喜你获得10钻石！", "很遗憾，本次没有奖励！", "05小时03分07秒", "解锁", "转盘获取", "玩家"},
+  };
+  Core::Player.PlayerName = PlayerData::kDefaultName;
+  const int64_t span = (5 * 3600 + 3 * 60 + 7) * eng::Clock::TicksPerSecond;
+  for (const Case& c : cases) {
+    SetLanguage(c.lang);
+    SCOPED_TRACE(Localization::GetLocale(c.lang));
+    EXPECT_EQ(RotaryPanel::ResultTextOf(1, false), c.gems);
+    EXPECT_EQ(RotaryPanel::ResultTextOf(6, true), c.noPrize);
+    EXPECT_EQ(FreeButtonCountdownText(span), c.span);
+    EXPECT_EQ(Localization::Get(UIUnlockVip::kUnlockedKey), c.unlock);
+    EXPECT_EQ(Localization::Get(UISkins::kWheelOnlyKey), c.wheelOnly);
+    EXPECT_EQ(Core::Player.ShownName(), c.player);
+  }
+  // The default stays stored as it is; a name of the player's own shows as it is.
+  EXPECT_EQ(Core::Player.PlayerName, PlayerData::kDefaultName);
+  Core::Player.PlayerName = "Mira";
+  EXPECT_EQ(Core::Player.ShownName(), "Mira");
+}
+
+TEST_F(LanguageTextsTest, CountsTakeTheirLanguagesPluralForm) {
+  struct Case {
+    QuestType type;
+    int target;
+    const char* text;
+  } cases[] = {
+      {QuestType::q_get_n_triplekills, 1, "Get 1 triple kill"},
+      {QuestType::q_get_n_triplekills, 3, "Get 3 triple kills"},
+      {QuestType::q_make_n_kills, 1, "Defeat 1 enemy"},
+      {QuestType::q_make_n_kills, 21, "Defeat 21 enemies"},
+      {QuestType::q_kill_in_the_first_n_seconds, 20, "Defeat an enemy in the first 20 seconds"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UIQuests::BodyText(c.type, c.target), c.text);
+  SetLanguage(PL::German);
+  EXPECT_EQ(UIQuests::BodyText(QuestType::q_get_n_triplekills, 1), "Erziele 1 Dreifachkill");
+  EXPECT_EQ(UIQuests::BodyText(QuestType::q_get_n_triplekills, 2), "Erziele 2 Dreifachkills");
+  // Russian writes its counts after a colon, one form for every number.
+  SetLanguage(PL::Russian);
+  EXPECT_EQ(UIQuests::BodyText(QuestType::q_get_n_triplekills, 1), "Сделайте тройных убийств: 1");
+}
+
+TEST_F(LanguageTextsTest, TheQuickKillQuestCountsTheKillNotTheSeconds) {
+  // Its target is the time limit and its progress the second of the kill.
+  EXPECT_EQ(UIQuests::ProgressText(QuestType::q_kill_in_the_first_n_seconds, 0, 20), "0 / 1");
+  EXPECT_EQ(UIQuests::ProgressText(QuestType::q_kill_in_the_first_n_seconds, 12, 20), "1 / 1");
+  EXPECT_EQ(UIQuests::ProgressText(QuestType::q_kill_in_the_first_n_seconds, 45, 20), "0 / 1");
+  EXPECT_EQ(UIQuests::ProgressText(QuestType::q_make_n_kills, 2, 5), "2 / 5");
+}
+
+}  // namespace
+}  // namespace uitests

@@ -91,8 +91,12 @@ TEST_F(Statistics, AFailedUploadKeepsCountingAndTheNextMatchTriesAgain) {
   EXPECT_EQ(lb().gamesPlayed(), 21);
   Matches(1);
   ASSERT_TRUE(d.Settle());
-  EXPECT_EQ(Uploads().size(), 2u);
-  EXPECT_EQ(lb().gamesPlayed(), 0);
+  auto up = Uploads();
+  ASSERT_EQ(up.size(), 2u);
+  // The failed batch goes again as it was (the client cannot tell whether the backend applied
+  // it); the match played since stays counted for the next one.
+  EXPECT_EQ(up[1].body, up[0].body);
+  EXPECT_EQ(lb().gamesPlayed(), 1);
 }
 
 TEST_F(Statistics, MatchesFinishedDuringTheUploadStayForTheNextBatch) {

@@ -5,6 +5,7 @@
 #include "core/Core.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/engine/Log.h"
+#include "platform/crypto/Crypto.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "profile/PlayerData.h"
 #include "services/AuthManager.h"
@@ -83,25 +84,76 @@ void LeaderboardsManager::UpdateBattleStatistics(int kills, int score) {
 
   eng::BackendClient* client = LoggedInClient();
   if (!client || gamesPlayed() <= kMatchesPerBatch || savedOnServer() || uploadInFlight_) return;
-  const int sentSum = killsSum(), sentKillsMax = killsMax(), sentScoreMax = scoreMax(), sentGames = gamesPlayed();
+  // A batch not yet answered goes again as it was sent; only then a new one.
+  const Batch batch = PendingBatch().value_or(NewPendingBatch());
   uploadInFlight_ = true;
   eng::Ref<LeaderboardsManager> self = this;
   client->UpdatePlayerStatistics(
-      BatchStatistics(),
-      [self, sentSum, sentKillsMax, sentScoreMax, sentGames] {
+      batch.values,
+      [self, batch] {
         if (!self) return;
         self->uploadInFlight_ = false;
-        // What was sent is on the backend; what came in meanwhile goes with the next batch.
-        self->setKillsSum(std::max(0, self->killsSum() - sentSum));
-        self->setGamesPlayed(std::max(0, self->gamesPlayed() - sentGames));
-        if (self->killsMax() == sentKillsMax) self->setKillsMax(0);
-        if (self->scoreMax() == sentScoreMax) self->setScoreMax(0);
-        self->setSavedOnServer(true);
+        self->BatchApplied(batch);
       },
       [self](const eng::BackendError& e) {
         if (self) self->uploadInFlight_ = false;
         eng::Log::Error(e.message);
-      });
+      },
+      batch.sequence);
+}
+
+std::optional<LeaderboardsManager::Batch> LeaderboardsManager::PendingBatch() const {
+  const std::string text = eng::PlayerPrefs::GetString(kPendingBatchKey, "");
+  if (text.empty()) return std::nullopt;
+  const eng::Json j = eng::Json::parse(text, nullptr, false);
+  const auto& names = StatisticNames();
+  if (!j.is_object() || !j.contains("seq") || !j["seq"].is_number_integer() || !j.contains("values") ||
+      !j["values"].is_array() || j["values"].size() != names.size())
+    return std::nullopt;  // unreadable: a new batch takes its place
+  Batch b;
+  b.sequence = j["seq"].get<int64_t>();
+  if (b.sequence < 1) return std::nullopt;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const eng::Json& v = j["values"][i];
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > INT_MAX) return std::nullopt;
+    b.values.push_back({names[i], v.get<int64_t>()});
+  }
+  return b;
+}
+
+LeaderboardsManager::Batch LeaderboardsManager::NewPendingBatch() {
+  Batch b;
+  b.sequence = eng::PlayerPrefs::GetInt(kBatchSequenceKey, 0);
+  if (b.sequence < 1) {
+    // A first batch (or one after the preferences were lost) starts at a random number, so it
+    // is not taken for the last batch an earlier install of this account sent. Not drawn from
+    // the game's seeded source, which would change the matches.
+    const eng::crypto::Bytes r = eng::crypto::RandomBytes(4);
+    uint32_t n = 0;
+    for (size_t i = 0; i < r.size(); ++i) n = n << 8 | r[i];
+    b.sequence = 1 + static_cast<int64_t>(n % 1'000'000'000u);
+  }
+  b.values = BatchStatistics();
+  eng::Json values = eng::Json::array();
+  for (const eng::StatisticValue& v : b.values) values.push_back(v.value);
+  eng::PlayerPrefs::SetString(kPendingBatchKey, eng::Json{{"seq", b.sequence}, {"values", values}}.dump());
+  eng::PlayerPrefs::SetInt(kBatchSequenceKey, static_cast<int32_t>(b.sequence % INT_MAX + 1));
+  return b;
+}
+
+void LeaderboardsManager::BatchApplied(const Batch& batch) {
+  // What was sent is on the backend; what came in meanwhile goes with the next batch.
+  auto sent = [&](const char* name) {
+    for (const eng::StatisticValue& v : batch.values)
+      if (v.name == name) return static_cast<int>(v.value);
+    return 0;
+  };
+  setKillsSum(std::max(0, killsSum() - sent("Kills")));
+  setGamesPlayed(std::max(0, gamesPlayed() - sent("GamePlayed")));
+  if (killsMax() == sent("MaxKills")) setKillsMax(0);
+  if (scoreMax() == sent("BestScore")) setScoreMax(0);
+  eng::PlayerPrefs::DeleteKey(kPendingBatchKey);
+  setSavedOnServer(true);
 }
 
 // ---- queries -------------------------------------------------------------------------------------

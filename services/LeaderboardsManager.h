@@ -8,11 +8,17 @@
 // (UTC ticks, decimal). A successful upload takes off what it sent: matches that finished
 // while it ran stay counted for the next batch.
 //
+// Each batch has a number ("stat_batch_seq", the next one; a random start when missing) and
+// is kept as sent ("stat_batch_pending") until its answer comes: an upload that failed, or
+// whose answer was lost after the backend applied it, is sent again as it was, with its number,
+// before any newer batch, so the backend applies it exactly once.
+//
 // Queries answer through their callbacks on the main thread with the caller's load id. When
 // not logged in they call the error callback at once, inside the call, with no error object.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,8 @@ class LeaderboardsManager : public eng::Behaviour {
   static constexpr const char* kScoreMaxKey = "stat_scoremax";
   static constexpr const char* kGamesPlayedKey = "stat_gamesplayed";
   static constexpr const char* kUploadStampKey = "iruwetnu47t67435353dddd";
+  static constexpr const char* kBatchSequenceKey = "stat_batch_seq";
+  static constexpr const char* kPendingBatchKey = "stat_batch_pending";
   static constexpr int64_t kUploadGateTicks = 864'000'000'000LL;  // 24 hours
   // An upload needs more than this many counted matches.
   static constexpr int kMatchesPerBatch = 20;
@@ -102,6 +110,17 @@ class LeaderboardsManager : public eng::Behaviour {
   bool UploadInFlight() const { return uploadInFlight_; }
 
  private:
+  struct Batch {
+    int64_t sequence = 0;
+    std::vector<eng::StatisticValue> values;
+  };
+  // The batch sent and not yet answered with success, if any.
+  std::optional<Batch> PendingBatch() const;
+  // Numbers and keeps the batch of the counters as they are now.
+  Batch NewPendingBatch();
+  // The batch reached the backend: takes its amounts off the counters.
+  void BatchApplied(const Batch& batch);
+
   bool uploadInFlight_ = false;
 };
 

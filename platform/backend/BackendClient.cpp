@@ -216,10 +216,13 @@ void BackendClient::UpdateDisplayName(const std::string& name, Success<std::stri
   });
 }
 
-void BackendClient::UpdatePlayerStatistics(const std::vector<StatisticValue>& statistics, Done ok, Failure err) {
+void BackendClient::UpdatePlayerStatistics(const std::vector<StatisticValue>& statistics, Done ok, Failure err,
+                                           int64_t sequence) {
   Json list = Json::array();
   for (const StatisticValue& s : statistics) list.push_back({{"name", s.name}, {"value", s.value}});
-  Request(BackendOp::UpdateStatistics, {{"statistics", std::move(list)}}, [ok, err](const BackendReply& r) {
+  Json body = {{"statistics", std::move(list)}};
+  if (sequence > 0) body["sequence"] = sequence;
+  Request(BackendOp::UpdateStatistics, std::move(body), [ok, err](const BackendReply& r) {
     if (!r.ok) return Fail(err, BackendOp::UpdateStatistics, r);
     if (ok) ok();
   });

@@ -85,7 +85,10 @@ class BackendClient {
   void UpdateUserData(const std::map<std::string, std::optional<std::string>>& data,
                       const std::vector<std::string>& keysToRemove, Done ok, Failure err);
   void UpdateDisplayName(const std::string& name, Success<std::string> ok, Failure err);
-  void UpdatePlayerStatistics(const std::vector<StatisticValue>& statistics, Done ok, Failure err);
+  // `sequence` (1 or more; 0: none) numbers the batch: the backend applies a batch sent again
+  // with the number it applied last only once, so a batch whose answer was lost can be resent.
+  void UpdatePlayerStatistics(const std::vector<StatisticValue>& statistics, Done ok, Failure err,
+                              int64_t sequence = 0);
   void GetLeaderboard(const std::string& statistic, int startPosition, int maxResults, Success<LeaderboardResult> ok,
                       Failure err);
   // The entries around the logged-in player (with maxResults 1, the player's own entry); `ok`

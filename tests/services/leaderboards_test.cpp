@@ -91,8 +91,12 @@ TEST_F(Statistics, AFailedUploadKeepsCountingAndTheNextMatchTriesAgain) {
   EXPECT_EQ(lb().gamesPlayed(), 21);
   Matches(1);
   ASSERT_TRUE(d.Settle());
-  EXPECT_EQ(Uploads().size(), 2u);
-  EXPECT_EQ(lb().gamesPlayed(), 0);
+  auto up = Uploads();
+  ASSERT_EQ(up.size(), 2u);
+  // The failed batch goes again as it was (the client cannot tell whether the backend applied
+  // it); the match played since stays counted for the next one.
+  EXPECT_EQ(up[1].body, up[0].body);
+  EXPECT_EQ(lb().gamesPlayed(), 1);
 }
 
 TEST_F(Statistics, MatchesFinishedDuringTheUploadStayForTheNextBatch) {
@@ -108,6 +112,31 @@ TEST_F(Statistics, MatchesFinishedDuringTheUploadStayForTheNextBatch) {
   EXPECT_EQ(lb().killsSum(), 9);
   EXPECT_EQ(lb().killsMax(), 4);    // higher than what was sent: kept
   EXPECT_EQ(lb().scoreMax(), 900);
+}
+
+// The backend applied a batch but its answer was lost: the batch goes again as it was, under
+// its number, and the backend counts it once; the matches played since go with the next one.
+TEST_F(Statistics, ABatchWhoseAnswerWasLostIsCountedOnce) {
+  d.client().SetFault(eng::BackendOp::UpdateStatistics, eng::BackendFault::AppliedThenError, 1);
+  Matches(21);  // 42 kills, applied, answered with an error
+  ASSERT_TRUE(d.Settle());
+  EXPECT_EQ(lb().gamesPlayed(), 21);
+  Matches(1);  // sent again: the same batch
+  ASSERT_TRUE(d.Settle());
+  auto up = Uploads();
+  ASSERT_EQ(up.size(), 2u);
+  EXPECT_EQ(up[1].body, up[0].body) << "the same batch, with the same number";
+  EXPECT_TRUE(up[0].body.contains("sequence"));
+  EXPECT_EQ(lb().gamesPlayed(), 1) << "the match played since stays for the next batch";
+  EXPECT_EQ(lb().killsSum(), 2);
+  std::vector<eng::LeaderboardEntry> kills, games;
+  lb().loadLeaderboardTop("Kills", [&](const eng::LeaderboardResult& r, int) { kills = r.entries; }, nullptr, 1);
+  lb().loadLeaderboardTop("GamePlayed", [&](const eng::LeaderboardResult& r, int) { games = r.entries; }, nullptr, 2);
+  ASSERT_TRUE(d.Settle());
+  ASSERT_EQ(kills.size(), 1u);
+  EXPECT_EQ(kills[0].statValue, 42) << "not 84";
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].statValue, 21);
 }
 
 // ---- queries ------------------------------------------------------------------------------------

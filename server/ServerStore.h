@@ -18,7 +18,8 @@ class ServerStore {
   virtual bool Ping(std::string* why) = 0;
 };
 
-// The SQLite store in the file `path` (created when missing). nullptr with `error`.
+// The store at `path`: a SQLite file (created when missing) or a PostgreSQL connection string
+// ("postgresql://..."). nullptr with `error`.
 std::unique_ptr<ServerStore> OpenSqliteServerStore(const std::string& path, eng::StoreConfig config, std::string* error);
 
 }  // namespace Kelvane

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/backend/SqlDriver.h"
 #include "server/BackendServer.h"
 
 namespace {
@@ -21,7 +22,8 @@ const char* kUsage =
     "usage: kelvane-server [options]\n"
     "  --host ADDR     address to listen on (default 127.0.0.1)\n"
     "  --port N        port (default 8765; 0 picks a free one)\n"
-    "  --store FILE    the SQLite store (default kelvane-server.sqlite)\n"
+    "  --store WHERE   the store: a SQLite file (default kelvane-server.sqlite), or a PostgreSQL\n"
+    "                  connection string (postgresql://...) shared by any number of servers\n"
     "  --threads N     store worker threads (default 8)\n"
     "  --io-threads N  threads carrying the connections (default 2)\n"
     "  --max-connections-per-address N  (default 256)\n"
@@ -92,7 +94,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelvane-server: %s\n", error.c_str());
     return 1;
   }
-  std::printf("kelvane-server: listening on %s (store %s)\n", server->url().c_str(), opt.storePath.c_str());
+  // A connection string may hold a password: only a SQLite path is printed.
+  const std::string store = eng::IsPostgresAddress(opt.storePath) ? std::string("PostgreSQL") : opt.storePath;
+  std::printf("kelvane-server: listening on %s (store %s)\n", server->url().c_str(), store.c_str());
   std::fflush(stdout);
   while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::fprintf(stderr, "kelvane-server: stopping: finishing the requests in flight\n");

@@ -57,8 +57,9 @@ std::string UIIcons::GetMoneyIcon(RewardType type) const {
 
 // ---- templates
 
-std::string PrefabSettings::GetWeaponEffectByLevel(int level) const {
-  if (weaponLevelEffects.empty()) return {};
+const std::string& PrefabSettings::GetWeaponEffectByLevel(int level) const {
+  static const std::string none;
+  if (weaponLevelEffects.empty()) return none;
   int last = static_cast<int>(weaponLevelEffects.size()) - 1;
   return weaponLevelEffects[static_cast<size_t>(std::clamp(level, 0, last))];
 }

@@ -125,7 +125,7 @@ struct PrefabSettings {
   std::string BotPrefab;
 
   // weaponLevelEffects[level held within the list]; empty when the list is.
-  std::string GetWeaponEffectByLevel(int level) const;
+  const std::string& GetWeaponEffectByLevel(int level) const;
   // Uniformly random entries; empty when the list is.
   std::string GetPunchEffect(const RandomIndex& random = GameRandom()) const;
   std::string GetExplosionEffect(const RandomIndex& random = GameRandom()) const;

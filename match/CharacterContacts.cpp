@@ -71,10 +71,10 @@ eng::GameObject* showEffectAt(const std::string& templ, eng::Vector3 at) {
   if (!fx) return nullptr;
   fx->transform()->SetPosition(at);
   fx->SetActive(true);
-  for (eng::ParticleSystem* p : fx->GetComponentsInChildren<eng::ParticleSystem>()) {
+  fx->ForEachComponentInChildren<eng::ParticleSystem>([](eng::ParticleSystem* p) {
     p->Clear();
     p->Play();
-  }
+  });
   return fx;
 }
 

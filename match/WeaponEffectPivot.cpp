@@ -25,7 +25,8 @@ void WeaponEffectPivot::Start() {
 
 void WeaponEffectPivot::SetLevel(int level) {
   ReleaseLevelEffect();
-  const std::string name = Core::GameSettings ? Core::GameSettings->Prefabs.GetWeaponEffectByLevel(level) : std::string();
+  static const std::string kNone;
+  const std::string& name = Core::GameSettings ? Core::GameSettings->Prefabs.GetWeaponEffectByLevel(level) : kNone;
   if (eng::GameObject* effect = LendFromPool(name)) {
     HangAt(effect, transform());
     effect->SetActive(true);

@@ -65,7 +65,15 @@ void PlayerDataUI::PlayLevelUp() {
 }
 
 void PlayerDataUI::SetHealth(int64_t health, int64_t maxHealth, bool isMine) {
-  if (healthField) healthField->SetText(StringsCache::GetNumber(health) + " / " + StringsCache::GetNumber(maxHealth));
+  if (healthField) {
+    // Written into kept storage: a long text (big numbers) is not made anew each change.
+    static std::string text;
+    text.clear();
+    text += StringsCache::GetNumber(health);
+    text += " / ";
+    text += StringsCache::GetNumber(maxHealth);
+    healthField->SetText(text);
+  }
   // An empty bar for a maximum of 0 (nothing to divide by).
   if (healthFill) {
     healthFill->SetFillAmount(maxHealth > 0 ? static_cast<float>(static_cast<double>(health) / static_cast<double>(maxHealth))

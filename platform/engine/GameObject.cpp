@@ -116,6 +116,9 @@ std::string GameObject::Path() const {
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  // The class id of the finished object (a cast asked for while it was being constructed saw
+  // only a base class).
+  raw->typeId_ = TypeIds::Of(typeid(*raw));
   components_.push_back(std::move(c));
   raw->OnAttached();
   if (activeInHierarchy_) {

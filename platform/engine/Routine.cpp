@@ -82,6 +82,47 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
   return true;
 }
 
+namespace {
+// Kept coroutine frames: free lists by size class of 64 bytes up to 4 KiB (larger frames come
+// from the heap each time). Blocks are never given back; a list holds at most the most frames
+// of its size alive at once.
+constexpr std::size_t kFrameClass = 64, kFrameClasses = 64;
+struct FreeFrame {
+  FreeFrame* next;
+};
+thread_local FreeFrame* tFreeFrames[kFrameClasses] = {};
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+  if (c == 0 || c > kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = tFreeFrames[c - 1]) {
+    tFreeFrames[c - 1] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameClass);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  if (!p) return;
+  const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+  if (c == 0 || c > kFrameClasses) {
+    ::operator delete(p);
+    return;
+  }
+  FreeFrame* f = static_cast<FreeFrame*>(p);
+  f->next = tFreeFrames[c - 1];
+  tFreeFrames[c - 1] = f;
+}
+
+std::unique_ptr<RoutineScheduler::Entry> RoutineScheduler::NewEntry() {
+  if (spare_.empty()) return std::make_unique<Entry>();
+  std::unique_ptr<Entry> e = std::move(spare_.back());
+  spare_.pop_back();
+  *e = Entry{};
+  return e;
+}
+
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 void RoutineScheduler::Clear() {
@@ -139,7 +180,7 @@ bool RoutineScheduler::HostAlive(const Entry& e) const {
 Coroutine RoutineScheduler::Start(ObjectId host, Routine routine) {
   Routine::Handle h = routine.release();
   if (!h) return {};
-  auto e = std::make_unique<Entry>();
+  std::unique_ptr<Entry> e = NewEntry();
   e->id = nextId_++;
   e->host = host;
   e->hostIsComponent = ObjectCast<Component>(ObjectTable::Lookup(host)) != nullptr;
@@ -154,7 +195,7 @@ Coroutine RoutineScheduler::Start(ObjectId host, Routine routine) {
 uint64_t RoutineScheduler::StartChild(uint64_t parentId, Routine::Handle h) {
   Entry* p = Find(parentId);
   ObjectId host = p ? p->host : ObjectId{};
-  auto e = std::make_unique<Entry>();
+  std::unique_ptr<Entry> e = NewEntry();
   e->id = nextId_++;
   e->host = host;
   e->hostIsComponent = p && p->hostIsComponent;
@@ -290,7 +331,13 @@ void RoutineScheduler::StepFrame() {
     if (Due(*e)) Resume(e->id);
   }
   if (dirty_ && current_ == 0) {
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->killed || e->finished; });
+    // Ended entries are kept for the next routines (in order, like erase_if).
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i]->killed || entries_[i]->finished) spare_.push_back(std::move(entries_[i]));
+      else entries_[kept++] = std::move(entries_[i]);
+    }
+    entries_.resize(kept);
     dirty_ = false;
   }
 }

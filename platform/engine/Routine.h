@@ -62,6 +62,10 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Frames come from kept blocks by size class, so that starting a routine in a steady frame
+    // allocates nothing once a routine of that size has run before.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -197,6 +201,8 @@ class RoutineScheduler {
   bool HostAlive(const Entry& e) const;
 
   std::vector<std::unique_ptr<Entry>> entries_;  // start order
+  std::vector<std::unique_ptr<Entry>> spare_;    // entries of ended routines, for the next ones
+  std::unique_ptr<Entry> NewEntry();
   uint64_t nextId_ = 1;
   uint64_t current_ = 0;  // routine being resumed
   bool dirty_ = false;

@@ -195,11 +195,14 @@ void PhysicsWorld::run(std::function<void()> op) {
 void PhysicsWorld::flush() {
   if (flushing_) return;
   flushing_ = true;
+  // Two kept lists take turns: the one being applied, and the one new requests queue on.
+  std::vector<std::function<void()>>& ops = flushOps_;
   while (!queue_.empty()) {
-    std::vector<std::function<void()>> ops;
+    ops.clear();
     ops.swap(queue_);
     for (auto& op : ops) op();
   }
+  ops.clear();
   flushing_ = false;
 }
 

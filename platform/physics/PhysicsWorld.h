@@ -302,7 +302,7 @@ class PhysicsWorld {
   std::map<BodyId, std::unique_ptr<BodyRec>> bodies_;
   std::map<ShapeId, std::unique_ptr<ShapeRec>> shapes_;
   std::map<BodyId, Vector2> moveTargets_;
-  std::vector<std::function<void()>> queue_;
+  std::vector<std::function<void()>> queue_, flushOps_;
   // Kept storage of a step (so that a warm step allocates less): the MoveTo velocities to give
   // back and the swept bodies' poses.
   std::vector<std::pair<b2Body*, Vector2>> stepRestore_;

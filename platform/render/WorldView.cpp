@@ -72,6 +72,8 @@ struct State {
   std::vector<Face> faces;
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
+  // The points of the trail being drawn, with its head.
+  std::vector<TrailRenderer::Point> trail;
 };
 State& S() {
   static State s;
@@ -420,7 +422,8 @@ int DrawParticles(IRenderer& r, const View& v, const ParticleSystem& ps) {
 }
 
 bool DrawTrail(IRenderer& r, const View& v, const TrailRenderer& tr, float now) {
-  std::vector<TrailRenderer::Point> pts = tr.points();
+  std::vector<TrailRenderer::Point>& pts = S().trail;
+  pts.assign(tr.points().begin(), tr.points().end());
   if (tr.emitting && !pts.empty()) pts.push_back({tr.transform()->position(), now});
   if (pts.size() < 2) return false;
   const float life = std::max(1e-3f, tr.time);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Layout.h"
 
 namespace eng {
 namespace {
@@ -98,7 +99,19 @@ void RectTransform::EndPass() {
 void RectTransform::SetAnchorMin(Vector2 v) { if (v != anchorMin_) { anchorMin_ = v; Touch(); } }
 void RectTransform::SetAnchorMax(Vector2 v) { if (v != anchorMax_) { anchorMax_ = v; Touch(); } }
 void RectTransform::SetPivot(Vector2 v) { if (v != pivot_) { pivot_ = v; Touch(); } }
-void RectTransform::SetAnchoredPosition(Vector2 v) { if (v != anchoredPosition_) { anchoredPosition_ = v; Touch(); } }
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+  if (v == anchoredPosition_) return;
+  anchoredPosition_ = v;
+  // A new place of the same size changes no layout, unless a group places this object (it puts
+  // it back): plates and numbers that follow the world move without a layout pass.
+  const GameObject* parent = gameObject() ? gameObject()->parentObject() : nullptr;
+  if (parent && HasEnabledLayoutGroup(parent)) {
+    Touch();
+  } else {
+    ++gGeneration;
+    Cache().Clear();
+  }
+}
 void RectTransform::SetSizeDelta(Vector2 v) { if (v != sizeDelta_) { sizeDelta_ = v; Touch(); } }
 
 void RectTransform::SetOffsetMin(Vector2 v) {

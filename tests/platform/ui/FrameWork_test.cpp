@@ -128,8 +128,8 @@ TEST_F(FrameWorkTest, LayoutRunsOnlyWhereSomethingChangedAndOnlyForShownCanvases
 }
 
 // A change re-lays out what it can move, not its whole canvas: a plate that moves every frame
-// leaves a sibling column alone, while a change inside the column (or of the column's own size)
-// still reaches the column's group, and a group nested in a group is placed by its parent's.
+// (a new place, the same size) lays out nothing, a new size of the plate runs its own group
+// only, and a change deep inside a column reaches the column's group through the nested one.
 TEST_F(FrameWorkTest, AChangeLaysOutOnlyThePartOfTheTreeItCanMove) {
   GameObject* canvas = Canvas("A");
   GameObject* col = Box("Column", canvas, {200, 400});
@@ -149,7 +149,11 @@ TEST_F(FrameWorkTest, AChangeLaysOutOnlyThePartOfTheTreeItCanMove) {
     h.RunFrames(1);
   }
   EXPECT_EQ(group->passes, columnPasses);
-  EXPECT_GE(plateGroup->passes, platePasses + 10);
+  EXPECT_EQ(plateGroup->passes, platePasses);
+  RectTransform::Of(plate)->SetSizeDelta({60, 20});
+  h.RunFrames(1);
+  EXPECT_EQ(group->passes, columnPasses);
+  EXPECT_GT(plateGroup->passes, platePasses);
   // Deep inside the column: the cell feeds the inner group, which feeds the column's.
   columnPasses = group->passes;
   const int innerPasses = innerGroup->passes;
@@ -163,6 +167,11 @@ TEST_F(FrameWorkTest, AChangeLaysOutOnlyThePartOfTheTreeItCanMove) {
   plateRow->SetActive(false);
   h.RunFrames(1);
   EXPECT_GT(plateGroup->passes, platePasses);
+  // Moved by hand, an object that a group places is put back.
+  const Vector2 placed = RectTransform::Of(inner)->anchoredPosition();
+  RectTransform::Of(inner)->SetAnchoredPosition(placed + Vector2{5, 5});
+  h.RunFrames(1);
+  EXPECT_EQ(RectTransform::Of(inner)->anchoredPosition(), placed);
   // What the groups computed is what a whole layout of the canvas gives.
   const Rect before = RectTransform::Of(inner)->WorldRect();
   RunLayout(canvas);

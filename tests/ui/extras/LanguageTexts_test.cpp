@@ -3,6 +3,7 @@
 #include "ExtrasFixture.h"
 
 #include "bridge/PelkTimeUtils.h"
+#include "ui/UILifeForAds.h"
 #include "ui/UIQuests.h"
 #include "ui/UISkins.h"
 #include "ui/UIUnlockVip.h"
@@ -19,7 +20,39 @@ class LanguageTextsTest : public ExtrasFixture {
     SetLanguage(PL::English);
     ExtrasFixture::TearDown();
   }
+  // Left and right screen edges of a one-line text as drawn in its box (by its alignment).
+  static std::pair<float, float> DrawnSpan(const eng::Text* t) {
+    eng::RectTransform* rt = eng::RectTransform::Of(t->gameObject());
+    const eng::Rect r = rt->WorldRect();
+    const float w = t->preferredWidth() * r.width / rt->width();
+    const float left = r.x + (r.width - w) * 0.5f * static_cast<float>(static_cast<int>(t->alignment) % 3);
+    return {left, left + w};
+  }
+  static ::testing::AssertionResult ClearOf(const eng::Text* t, const std::string& picturePath) {
+    const eng::Rect pic = eng::RectTransform::Of(eng::uitest::Find(PathOf(picturePath)))->WorldRect();
+    const auto [left, right] = DrawnSpan(t);
+    if (right <= pic.x || left >= pic.xMax()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << t->text() << "\" spans " << left << ".." << right << ", "
+                                         << picturePath << " " << pic.x << ".." << pic.xMax();
+  }
 };
+
+TEST_F(LanguageTextsTest, PricesAndFreeWordsKeepClearOfTheirPictures) {
+  UILifeForAds* revive = ui->lifeForAds.get();
+  ASSERT_NE(revive, nullptr);
+  for (PL lang : Localization::languages()) {
+    SetLanguage(lang);
+    SCOPED_TRACE(Localization::GetLocale(lang));
+    // "Free" beside the ad mark on the free buttons, inside the button.
+    EXPECT_TRUE(ClearOf(hard->freeField.get(), std::string(kHost) + "FreeHardButton/Free/AdIcon"));
+    EXPECT_LE(hard->freeField->preferredWidth(), eng::RectTransform::Of(hard->freeField->gameObject())->width());
+    // The revive price beside its gem, the label beside the price.
+    for (const char* price : {"5", "25"}) {
+      revive->priceField->SetText(price);
+      EXPECT_TRUE(ClearOf(revive->priceField.get(), "UILifeForAds/Panel/BtnHard/Gem"));
+    }
+  }
+}
 
 TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyInChinese) {
   struct Case {

@@ -87,6 +87,11 @@ TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyIn
     EXPECT_EQ(Localization::Get(UISkins::kWheelOnlyKey), c.wheelOnly);
     EXPECT_EQ(Core::Player.ShownName(), c.player);
   }
+  // The toast when there is no ad, in Russian and in Chinese.
+  SetLanguage(PL::Russian);
+  EXPECT_EQ(NudSDKManager::NoAdsToast(), "Сейчас нет рекламы!");
+  SetLanguage(PL::ChineseCN);
+  EXPECT_EQ(NudSDKManager::NoAdsToast(), "暂无广告！");
   // The default stays stored as it is; a name of the player's own shows as it is.
   EXPECT_EQ(Core::Player.PlayerName, PlayerData::kDefaultName);
   Core::Player.PlayerName = "Mira";

@@ -302,7 +302,7 @@ _TTF_Font* FontLibrary::Font(int face, int pixelSize) {
   if (!f) {
     Log::Warning("fonts: cannot open " + impl_->files[face] + ": " + TTF_GetError());
   } else {
-    // Glyphs are measured one by one, so drawing must not kern either.
+    // Runs are measured by shaping without kerning (see Shape), so drawing must not kern either.
     TTF_SetFontKerning(f, 0);
   }
   impl_->fonts[key] = f;

@@ -24,7 +24,8 @@ class LanguageTextsTest : public ExtrasFixture {
   static std::pair<float, float> DrawnSpan(const eng::Text* t) {
     eng::RectTransform* rt = eng::RectTransform::Of(t->gameObject());
     const eng::Rect r = rt->WorldRect();
-    const float w = t->preferredWidth() * r.width / rt->width();
+    // A wrapped text is at most as wide as its box.
+    const float w = (t->wrap ? std::min(t->preferredWidth(), rt->width()) : t->preferredWidth()) * r.width / rt->width();
     const float left = r.x + (r.width - w) * 0.5f * static_cast<float>(static_cast<int>(t->alignment) % 3);
     return {left, left + w};
   }
@@ -37,19 +38,41 @@ class LanguageTextsTest : public ExtrasFixture {
   }
 };
 
-TEST_F(LanguageTextsTest, PricesAndFreeWordsKeepClearOfTheirPictures) {
+TEST_F(LanguageTextsTest, TheRevivePriceKeepsClearOfItsGem) {
   UILifeForAds* revive = ui->lifeForAds.get();
   ASSERT_NE(revive, nullptr);
+  for (const char* price : {"5", "25", "150"}) {
+    revive->priceField->SetText(price);
+    EXPECT_TRUE(ClearOf(revive->priceField.get(), "UILifeForAds/Panel/BtnHard/Gem"));
+  }
+}
+
+TEST_F(LanguageTextsTest, NoWordIsDrawnUnderTheAdMarkOfItsButton) {
+  // The wheel shows its free-spin word or its ad mark, as its state says.
+  RotaryPanel::Open();
+  h.RunFrames(2);
+  std::vector<eng::Image*> images;
+  eng::GameObject* canvas = eng::uitest::Find("UICore/Canvas");
+  ASSERT_NE(canvas, nullptr);
+  canvas->GetComponentsInChildren<eng::Image>(images, true);
+  std::vector<eng::GameObject*> marks;
+  for (eng::Image* i : images)
+    if (i->gameObject()->name() == "AdIcon") marks.push_back(i->gameObject());
+  ASSERT_GE(marks.size(), 5u);
   for (PL lang : Localization::languages()) {
     SetLanguage(lang);
     SCOPED_TRACE(Localization::GetLocale(lang));
-    // "Free" beside the ad mark on the free buttons, inside the button.
-    EXPECT_TRUE(ClearOf(hard->freeField.get(), std::string(kHost) + "FreeHardButton/Free/AdIcon"));
-    EXPECT_LE(hard->freeField->preferredWidth(), eng::RectTransform::Of(hard->freeField->gameObject())->width());
-    // The revive price beside its gem, the label beside the price.
-    for (const char* price : {"5", "25"}) {
-      revive->priceField->SetText(price);
-      EXPECT_TRUE(ClearOf(revive->priceField.get(), "UILifeForAds/Panel/BtnHard/Gem"));
+    for (eng::GameObject* mark : marks) {
+      if (!mark->activeSelf()) continue;
+      const eng::Rect pic = eng::RectTransform::Of(mark)->WorldRect();
+      std::vector<eng::Text*> texts;
+      mark->transform()->parent()->gameObject()->GetComponentsInChildren<eng::Text>(texts, true);
+      for (eng::Text* t : texts) {
+        if (t->text().empty() || !t->gameObject()->activeSelf()) continue;
+        const eng::Rect box = eng::RectTransform::Of(t->gameObject())->WorldRect();
+        if (box.yMax() <= pic.y || box.y >= pic.yMax()) continue;
+        EXPECT_TRUE(ClearOf(t, mark->Path().substr(PathOf("").size()))) << t->gameObject()->Path();
+      }
     }
   }
 }

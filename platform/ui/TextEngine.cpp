@@ -457,7 +457,7 @@ struct Breakers {
       locale = l.locale;
       gen = l.generation;
     }
-    if (gen == generation && line && chars) return;
+    if (gen == generation) return;  // (missing rules are told once a language)
     generation = gen;
     std::string lang = locale.substr(0, locale.find_first_of("-_"));
     // Japanese keeps its phrases on one line; Korean, written with spaces, keeps its words.

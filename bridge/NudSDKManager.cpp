@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/GameTools.h"
+#include "core/Localization.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PlayerPrefs.h"
@@ -36,6 +37,11 @@ std::optional<NudSDKManager::Message> parseMessage(const std::string& text) {
 }  // namespace
 
 // ---- creation --------------------------------------------------------------------------------
+
+std::string NudSDKManager::NoAdsToast() {
+  return Kelvane::Localization::Has("no_ads_toast") ? Kelvane::Localization::Get("no_ads_toast")
+                                                    : "No ads available right now!";
+}
 
 void NudSDKManager::Awake() {
   // The first-run stamp: written once, on the very first start, and never again.
@@ -135,7 +141,7 @@ void NudSDKManager::ShowReward(const std::string& position, Action AdRewardEvent
   currentTime = 0;
   IsCd = false;
   if (androidClass) call("showRewardAd", {position});
-  else Mox::GameTools::AndroidToast(kNoAdsToast);
+  else Mox::GameTools::AndroidToast(NoAdsToast());
 }
 
 void NudSDKManager::ShowFullReward(const std::string& /*position*/, Action musicResumeEvent,

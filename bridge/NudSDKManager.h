@@ -39,8 +39,9 @@ class NudSDKManager : public eng::Behaviour {
   static inline eng::Ref<NudSDKManager> Instance;
   // The SDK's Java proxy class (a setting; read when the bridge is created).
   static inline std::string JavaClassName = Mox::Constants::JAVA_CLASS;
-  // The toast shown when a rewarded ad is asked for and there is no SDK.
-  static inline const std::string kNoAdsToast = "\xe6\x9a\x82\xe6\x97\xa0\xe5\xb9\xbf\xe5\x91\x8a\xef\xbc\x81";
+  // The toast shown when a rewarded ad is asked for and there is no SDK, in the player's
+  // language ("No ads available right now!").
+  static std::string NoAdsToast();
 
   // ---- state ----
   eng::android::JavaClassHandle androidClass;  // null: no SDK

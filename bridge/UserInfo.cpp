@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bridge/NudSDKManager.h"
+#include "core/Localization.h"
 #include "platform/device/Device.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -61,7 +62,12 @@ void UserInfo::Quit() { eng::Device::Quit(); }
 void UserInfo::TimrUP() {
   if (!StartLoad || !async || allowSceneActivation) return;
   curentNum += 1;
-  if (sliderText) sliderText->SetText("\xe5\x8a\xa0\xe8\xbd\xbd\xef\xbc\x9a" + std::to_string(std::lround(curentNum)) + "%");
+  if (sliderText) {
+    const std::string percent = std::to_string(std::lround(curentNum));
+    sliderText->SetText(Kelvane::Localization::Has("loading_progress")
+                            ? Kelvane::Localization::Get("loading_progress", {percent})
+                            : "Loading: " + percent + "%");
+  }
   if (slider) slider->SetValue(curentNum / 100);
   if (curentNum >= 99) {
     if (sliderText) sliderText->SetText("100%");

@@ -179,11 +179,12 @@ void TrophyRoadWorld::LateUpdate() {
   eng::RectTransform* title = eng::RectTransform::Of(worldName->gameObject());
   const float w = title ? title->width() : 0;
   eng::RectTransform* own = eng::RectTransform::Of(gameObject());
-  const float width = std::max(0.0f, ((own ? own->width() : 0) - w) * 0.5f - kLineMargin);
+  const float widths[2] = {std::max(0.0f, kTitleLeft - kLineGap - kLineMargin),
+                           std::max(0.0f, (own ? own->width() : 0) - kTitleLeft - w - kLineGap - kLineMargin)};
   for (int k = 0; k < 2; ++k) {
     eng::RectTransform* line = worldLines[k].get();
     if (!line) continue;
-    line->SetSizeDelta({width, line->sizeDelta().y});
+    line->SetSizeDelta({widths[k], line->sizeDelta().y});
     line->SetAnchoredPosition({k == 0 ? -kLineGap : kLineGap, line->anchoredPosition().y});
   }
 }

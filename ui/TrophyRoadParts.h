@@ -48,6 +48,9 @@ class TrophyRoadWorld : public eng::Behaviour {
   // The title's side lines keep this much from the column's edges and 10 from the title.
   static constexpr float kLineMargin = 30;
   static constexpr float kLineGap = 10;
+  // The title starts this far from the column's left edge (after a short left line), so it is
+  // on screen with the world's first arenas however long the column is.
+  static constexpr float kTitleLeft = 80;
 
   // One track's slots: index i belongs to arena i of the world.
   struct Track {

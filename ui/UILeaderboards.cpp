@@ -5,6 +5,7 @@
 #include "core/Utils.h"
 #include "data/WeaponsData.h"
 #include "platform/ui/Sprites.h"
+#include "profile/PlayerData.h"
 #include "services/AuthManager.h"
 #include "services/LeaderboardsManager.h"
 #include "ui/UIQuestsRows.h"
@@ -206,7 +207,9 @@ void UILeaderboards::fillRow(LeaderboardItem& row, const eng::LeaderboardEntry& 
   if (row.nameField) {
     row.nameField->markup = false;
     const std::string name = PlainName(p.displayName);
-    if (!name.empty()) row.nameField->SetText(name);
+    // A player who kept the default name reads as the language's word for a player.
+    if (name == PlayerData::kDefaultName) row.nameField->SetText(Localization::Get("player_default_name"));
+    else if (!name.empty()) row.nameField->SetText(name);
     else row.nameField->SetText(Localization::Get(mine ? "leaderboard_you" : "leaderboard_unnamed"));
   }
   if (row.rankField) row.rankField->SetText(Utils::NumberWithSpacec(entry.statValue));

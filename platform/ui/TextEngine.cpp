@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -301,7 +302,7 @@ _TTF_Font* FontLibrary::Font(int face, int pixelSize) {
   if (!f) {
     Log::Warning("fonts: cannot open " + impl_->files[face] + ": " + TTF_GetError());
   } else {
-    // Glyphs are measured one by one, so drawing must not kern either.
+    // Runs are measured by shaping without kerning (see Shape), so drawing must not kern either.
     TTF_SetFontKerning(f, 0);
   }
   impl_->fonts[key] = f;
@@ -442,7 +443,9 @@ struct Breakers {
   int generation = -1;
   bool keepHangulWords = false;
   std::unique_ptr<icu::BreakIterator> line;
-  std::unique_ptr<icu::BreakIterator> within;  // inside a phrase too long for a line (Japanese)
+  // Inside a phrase too long for a line (Japanese): its words, and the strict line rules.
+  std::unique_ptr<icu::BreakIterator> words;
+  std::unique_ptr<icu::BreakIterator> within;
   std::unique_ptr<icu::BreakIterator> chars;
 
   void Refresh() {
@@ -454,7 +457,7 @@ struct Breakers {
       locale = l.locale;
       gen = l.generation;
     }
-    if (gen == generation && line && chars) return;
+    if (gen == generation) return;  // (missing rules are told once a language)
     generation = gen;
     std::string lang = locale.substr(0, locale.find_first_of("-_"));
     // Japanese keeps its phrases on one line; Korean, written with spaces, keeps its words.
@@ -464,10 +467,14 @@ struct Breakers {
     line.reset(icu::BreakIterator::createLineInstance(icu::Locale(icuLocale.c_str()), st));
     if (U_FAILURE(st)) line.reset();
     within.reset();
+    words.reset();
     if (lang == "ja") {
       st = U_ZERO_ERROR;
       within.reset(icu::BreakIterator::createLineInstance(icu::Locale("ja@lb=strict"), st));
       if (U_FAILURE(st)) within.reset();
+      st = U_ZERO_ERROR;
+      words.reset(icu::BreakIterator::createWordInstance(icu::Locale("ja"), st));
+      if (U_FAILURE(st)) words.reset();
     }
     st = U_ZERO_ERROR;
     chars.reset(icu::BreakIterator::createCharacterInstance(icu::Locale(icuLocale.c_str()), st));
@@ -511,11 +518,13 @@ size_t LastIn(const std::vector<size_t>& v, size_t lo, size_t hi) {
   return *it > lo ? *it : 0;
 }
 
-// Where a line may start inside a word too long for a line: `within` (Japanese phrases broken by
-// the strict rules: no small kana nor prolonged sound mark starting a line) where the language
-// has it, then between any two characters (never between a character and its marks).
+// Where a line may start inside a word too long for a line. Where the language keeps phrases
+// whole (Japanese): between the words of the phrase (its dictionary's, "ブロンズ|リーグ") where
+// the strict line rules allow a line to start, else where those rules allow (no small kana nor
+// prolonged sound mark starting a line); then between any two characters (never between a
+// character and its marks).
 struct InsideWords {
-  std::vector<size_t> within, chars;
+  std::vector<size_t> words, within, chars;
   bool ready = false;
 
   size_t Last(std::u32string_view text, size_t base, size_t lo, size_t hi) {
@@ -523,14 +532,19 @@ struct InsideWords {
       ready = true;
       Breakers& b = ThreadBreakers();
       if (b.within) within = Boundaries(*b.within, text);
+      if (b.words && b.within) {
+        std::vector<size_t> all = Boundaries(*b.words, text);
+        std::set_intersection(all.begin(), all.end(), within.begin(), within.end(), std::back_inserter(words));
+      }
       if (b.chars) chars = Boundaries(*b.chars, text);
       else
         for (size_t k = 1; k < text.size(); ++k) chars.push_back(k);
-      for (size_t& k : within) k += base;
-      for (size_t& k : chars) k += base;
+      for (auto* v : {&words, &within, &chars})
+        for (size_t& k : *v) k += base;
     }
-    size_t w = LastIn(within, lo, hi);
-    return w ? w : LastIn(chars, lo, hi);
+    for (const auto* v : {&words, &within, &chars})
+      if (size_t k = LastIn(*v, lo, hi)) return k;
+    return 0;
   }
 };
 

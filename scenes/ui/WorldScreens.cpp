@@ -197,7 +197,10 @@ TrophyRoadWorld* makeWorldColumn(GameObject* content, size_t slots) {
   w->layoutel = go->AddComponent<eng::LayoutElement>();
   w->layoutel->preferredWidth = width;
 
-  GameObject* title = node("WorldName", go, {100, 52}, {0, kTitleRowY});
+  // The world's name from its left edge: a centred one would sit past the screen's edge in a
+  // column wider than the screen.
+  GameObject* title = fromLeft("WorldName", go, {100, 52}, TrophyRoadWorld::kTitleLeft, kTitleRowY);
+  rectOf(title)->SetPivot({0, 0.5f});
   w->worldName = text(title, 30, kTitle);
   w->worldName->wrap = false;
   title->AddComponent<eng::ContentSizeFitter>()->horizontalFit = eng::ContentSizeFitter::FitMode::PreferredSize;

@@ -12,7 +12,7 @@
 using namespace bridgetest;
 
 namespace {
-const char* kNoAds = "\xe6\x9a\x82\xe6\x97\xa0\xe5\xb9\xbf\xe5\x91\x8a\xef\xbc\x81";
+const char* kNoAds = "No ads available right now!";  // the toast, in English (no text table here)
 }
 
 TEST_F(BridgeFixture, TwoRequestsOneSecondApartMakeOneCallAndTheFirstIsPaidOnce) {

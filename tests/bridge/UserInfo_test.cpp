@@ -91,7 +91,7 @@ TEST_F(UserInfoTest, TheBarCountsToNinetyNineThenShowsFullAndAllowsTheScene) {
   EXPECT_EQ(panel->curentNum, 0);
   panel->async = std::make_shared<eng::AsyncOperation>();
   for (int i = 0; i < 98; ++i) panel->TimrUP();
-  EXPECT_EQ(panel->sliderText->text(), "\xe5\x8a\xa0\xe8\xbd\xbd\xef\xbc\x9a" "98%");
+  EXPECT_EQ(panel->sliderText->text(), "Loading: 98%");
   EXPECT_FLOAT_EQ(panel->slider->value(), 0.98f);
   EXPECT_FALSE(panel->allowSceneActivation);
   panel->TimrUP();

@@ -470,3 +470,40 @@ TEST_F(LocalizationTest, TheShippedTableHasEveryKeyTheGameAsksForInEveryLanguage
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocalizationTest, EveryPluralChoiceOfTheShippedTableReadsInItsLanguage) {
+  loc->Load(Localization::kTablePath, {});
+  int choices = 0;
+  for (PL lang : Localization::languages()) {
+    loc->SetLanguage(lang);
+    for (const auto& [key, cue] : loc->langs.at(lang).cues) {
+      if (cue.value.find(", plural,") == std::string::npos) continue;
+      ++choices;
+      for (int64_t n : {1, 2, 5, 21}) {
+        const std::string text = Localization::GetCount(key, n);
+        EXPECT_EQ(text.find_first_of("{}"), std::string::npos) << Localization::GetLocale(lang) << " " << key << ": " << text;
+        // (A language may write one as a word: "in the first second".)
+        if (n != 1) {
+          EXPECT_NE(text.find(std::to_string(n)), std::string::npos) << key << ": " << text;
+        }
+      }
+    }
+  }
+  EXPECT_GT(choices, 0);
+  EXPECT_FALSE(h.log().Contains(eng::LogLevel::Error, "GetCount"));
+}
+
+TEST_F(LocalizationTest, APluralChoiceTakesTheFormOfTheCount) {
+  loc->LoadFromText(std::string(kHeader) + "k\t%tag убийств\tGet %tag {0, plural, one {kill} other {kills}}\n");
+  loc->SetLanguage(PL::English);
+  EXPECT_EQ(Localization::GetCount("k", 1), "Get 1 kill");
+  EXPECT_EQ(Localization::GetCount("k", 0), "Get 0 kills");
+  EXPECT_EQ(Localization::GetCount("k", 2), "Get 2 kills");
+  // A text without a choice only has its count filled in.
+  loc->SetLanguage(PL::Russian);
+  EXPECT_EQ(Localization::GetCount("k", 1), "1 убийств");
+}
+
+}  // namespace

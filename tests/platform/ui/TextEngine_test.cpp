@@ -194,14 +194,22 @@ TEST_F(LanguageText, JapaneseBreaksBetweenPhrases) {
                                           "データ", "広告", "ゲーム", "無料"};
   for (const char* key : {"vip_description", "gdpr_message", "wheel_hint"})
     ExpectWordsKept(TableText(key, "Japanese"), words, {50, 70, 90});
-  // A phrase longer than the line breaks by the strict rules: no line starts with a prolonged
-  // sound mark or a small kana.
+  // A phrase longer than the line breaks between its words, else by the strict rules: no line
+  // starts with a prolonged sound mark or a small kana.
   TextStyle s;
   s.fontSize = 10;
-  EXPECT_EQ(LineTexts(LayoutText(TableText("wheel_title", "Japanese"), s, 30)),
-            (std::vector<std::string>{"ラッキールー", "レット"}));
-  EXPECT_EQ(LineTexts(LayoutText(TableText("bronze_league_name", "Japanese"), s, 20)),
-            (std::vector<std::string>{"ブロンズ", "リーグ"}));
+  struct Case {
+    const char* key;
+    float width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"wheel_title", 30, {"ラッキー", "ルーレット"}},
+      {"bronze_league_name", 30, {"ブロンズ", "リーグ"}},
+      {"trophy_road_title", 30, {"トロフィー", "ロード"}},
+      {"wheel_title", 15, {"ラッ", "キー", "ルー", "レット"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LineTexts(LayoutText(TableText(c.key, "Japanese"), s, c.width)), c.lines) << c.key << " " << c.width;
 }
 
 TEST_F(LanguageText, ThaiBreaksBetweenDictionaryWords) {

@@ -71,7 +71,7 @@ TEST_F(SdkOverlayTest, WithoutTheSdkTheToastShowsForThreeAndAHalfSeconds) {
   h.RunFrames(1);
   EXPECT_FALSE(eng::uitest::IsShown(kSdkAdPanelPath));
   ASSERT_TRUE(eng::uitest::IsShown(kSdkToastPath));
-  EXPECT_EQ(eng::uitest::TextOf(kSdkToastTextPath), NudSDKManager::kNoAdsToast);
+  EXPECT_EQ(eng::uitest::TextOf(kSdkToastTextPath), "No ads available right now!");
   ASSERT_TRUE(eng::uitest::Screenshot(shots.File("toast.png")));
   h.RunSeconds(3.3);
   EXPECT_TRUE(eng::uitest::IsShown(kSdkToastPath));

@@ -3,6 +3,7 @@
 #include "ExtrasFixture.h"
 
 #include "bridge/PelkTimeUtils.h"
+#include "ui/UILifeForAds.h"
 #include "ui/UIQuests.h"
 #include "ui/UISkins.h"
 #include "ui/UIUnlockVip.h"
@@ -19,7 +20,62 @@ class LanguageTextsTest : public ExtrasFixture {
     SetLanguage(PL::English);
     ExtrasFixture::TearDown();
   }
+  // Left and right screen edges of a one-line text as drawn in its box (by its alignment).
+  static std::pair<float, float> DrawnSpan(const eng::Text* t) {
+    eng::RectTransform* rt = eng::RectTransform::Of(t->gameObject());
+    const eng::Rect r = rt->WorldRect();
+    // A wrapped text is at most as wide as its box.
+    const float w = (t->wrap ? std::min(t->preferredWidth(), rt->width()) : t->preferredWidth()) * r.width / rt->width();
+    const float left = r.x + (r.width - w) * 0.5f * static_cast<float>(static_cast<int>(t->alignment) % 3);
+    return {left, left + w};
+  }
+  static ::testing::AssertionResult ClearOf(const eng::Text* t, const std::string& picturePath) {
+    const eng::Rect pic = eng::RectTransform::Of(eng::uitest::Find(PathOf(picturePath)))->WorldRect();
+    const auto [left, right] = DrawnSpan(t);
+    if (right <= pic.x || left >= pic.xMax()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << t->text() << "\" spans " << left << ".." << right << ", "
+                                         << picturePath << " " << pic.x << ".." << pic.xMax();
+  }
 };
+
+TEST_F(LanguageTextsTest, TheRevivePriceKeepsClearOfItsGem) {
+  UILifeForAds* revive = ui->lifeForAds.get();
+  ASSERT_NE(revive, nullptr);
+  for (const char* price : {"5", "25", "150"}) {
+    revive->priceField->SetText(price);
+    EXPECT_TRUE(ClearOf(revive->priceField.get(), "UILifeForAds/Panel/BtnHard/Gem"));
+  }
+}
+
+TEST_F(LanguageTextsTest, NoWordIsDrawnUnderTheAdMarkOfItsButton) {
+  // The wheel shows its free-spin word or its ad mark, as its state says.
+  RotaryPanel::Open();
+  h.RunFrames(2);
+  std::vector<eng::Image*> images;
+  eng::GameObject* canvas = eng::uitest::Find("UICore/Canvas");
+  ASSERT_NE(canvas, nullptr);
+  canvas->GetComponentsInChildren<eng::Image>(images, true);
+  std::vector<eng::GameObject*> marks;
+  for (eng::Image* i : images)
+    if (i->gameObject()->name() == "AdIcon") marks.push_back(i->gameObject());
+  ASSERT_GE(marks.size(), 5u);
+  for (PL lang : Localization::languages()) {
+    SetLanguage(lang);
+    SCOPED_TRACE(Localization::GetLocale(lang));
+    for (eng::GameObject* mark : marks) {
+      if (!mark->activeSelf()) continue;
+      const eng::Rect pic = eng::RectTransform::Of(mark)->WorldRect();
+      std::vector<eng::Text*> texts;
+      mark->transform()->parent()->gameObject()->GetComponentsInChildren<eng::Text>(texts, true);
+      for (eng::Text* t : texts) {
+        if (t->text().empty() || !t->gameObject()->activeSelf()) continue;
+        const eng::Rect box = eng::RectTransform::Of(t->gameObject())->WorldRect();
+        if (box.yMax() <= pic.y || box.y >= pic.yMax()) continue;
+        EXPECT_TRUE(ClearOf(t, mark->Path().substr(PathOf("").size()))) << t->gameObject()->Path();
+      }
+    }
+  }
+}
 
 TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyInChinese) {
   struct Case {
@@ -54,6 +110,11 @@ TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyIn
     EXPECT_EQ(Localization::Get(UISkins::kWheelOnlyKey), c.wheelOnly);
     EXPECT_EQ(Core::Player.ShownName(), c.player);
   }
+  // The toast when there is no ad, in Russian and in Chinese.
+  SetLanguage(PL::Russian);
+  EXPECT_EQ(NudSDKManager::NoAdsToast(), "Сейчас нет рекламы!");
+  SetLanguage(PL::ChineseCN);
+  EXPECT_EQ(NudSDKManager::NoAdsToast(), "暂无广告！");
   // The default stays stored as it is; a name of the player's own shows as it is.
   EXPECT_EQ(Core::Player.PlayerName, PlayerData::kDefaultName);
   Core::Player.PlayerName = "Mira";

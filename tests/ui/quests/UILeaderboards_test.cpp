@@ -6,6 +6,7 @@
 
 #include "QuestsFixture.h"
 #include "platform/ui/Sprites.h"
+#include "profile/PlayerData.h"
 #include "services/AuthManager.h"
 #include "ui/UILeaderboards.h"
 
@@ -187,6 +188,7 @@ TEST_F(UILeaderboardsTest, OtherPlayersNamesArePlainTextOnOneLine) {
   top.entries.push_back({0, 7, {"a", "<color=#FF0000>Boss</color>", {}, std::nullopt, {}}});
   top.entries.push_back({1, 6, {"b", "two\nlines\x01", {}, std::nullopt, {}}});
   top.entries.push_back({2, 5, {"c", "", {}, std::nullopt, {}}});
+  top.entries.push_back({3, 4, {"d", PlayerData::kDefaultName, {}, std::nullopt, {}}});
   board()->update();
   board()->onLeaderboardLoaded(top, board()->loadId);
   board()->onMyselfLoaded({}, board()->loadId);
@@ -195,6 +197,7 @@ TEST_F(UILeaderboardsTest, OtherPlayersNamesArePlainTextOnOneLine) {
   EXPECT_EQ(name->text(), "<color=#FF0000>Boss</color>");
   EXPECT_EQ(TextOf(Row(1, "Name")), "two lines ");
   EXPECT_EQ(TextOf(Row(2, "Name")), "Player");
+  EXPECT_EQ(TextOf(Row(3, "Name")), "Player");  // the default name, stored in Chinese
 }
 
 TEST(UILeaderboardsFlags, OnlyTwoLettersMakeAFlag) {

@@ -173,13 +173,22 @@ TEST_F(TrophyRoadTest, TheGlideStopsAtTheStripsEnd) {
   EXPECT_NEAR(eng::RectTransform::Of(ui->trophyRoad->layout->gameObject())->WorldRect().xMax(), right, 0.5f);
 }
 
-TEST_F(TrophyRoadTest, TitleLinesFillTheColumnBesideTheName) {
+TEST_F(TrophyRoadTest, TheWorldNameStartsAtItsColumnAndItsLinesFillTheRest) {
   open();
   h.RunFrames(3);
   TrophyRoadWorld* c = column(0);
-  const float own = eng::RectTransform::Of(c->gameObject())->width();
-  const float title = eng::RectTransform::Of(c->worldName->gameObject())->width();
-  EXPECT_NEAR(c->worldLines[0]->width(), (own - title) * 0.5f - TrophyRoadWorld::kLineMargin, 0.5f);
+  eng::RectTransform* column = eng::RectTransform::Of(c->gameObject());
+  eng::RectTransform* name = eng::RectTransform::Of(c->worldName->gameObject());
+  const float scale = column->WorldRect().width / column->width();  // screen pixels per unit
+  // On screen with the world's first arena, whatever the column's width (a centred name sat
+  // past the screen's edge in a long column).
+  EXPECT_NEAR((name->WorldRect().x - column->WorldRect().x) / scale, TrophyRoadWorld::kTitleLeft, 0.5f);
+  EXPECT_NEAR(c->worldLines[0]->width(),
+              TrophyRoadWorld::kTitleLeft - TrophyRoadWorld::kLineGap - TrophyRoadWorld::kLineMargin, 0.5f);
+  EXPECT_NEAR(c->worldLines[1]->width(),
+              column->width() - TrophyRoadWorld::kTitleLeft - name->width() - TrophyRoadWorld::kLineGap -
+                  TrophyRoadWorld::kLineMargin,
+              0.5f);
   EXPECT_FLOAT_EQ(c->worldLines[0]->anchoredPosition().x, -TrophyRoadWorld::kLineGap);
   EXPECT_FLOAT_EQ(c->worldLines[1]->anchoredPosition().x, TrophyRoadWorld::kLineGap);
 }

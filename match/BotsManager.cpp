@@ -1,8 +1,11 @@
 #include "match/BotsManager.h"
 
+#include <algorithm>
+
 #include "core/Core.h"
 #include "data/GameSettings.h"
 #include "match/Character.h"
+#include "match/GameCore.h"
 #include "profile/PlayerData.h"
 
 namespace Kelvane {
@@ -78,18 +81,32 @@ BotData GetRandomBot() {
   return RandomBot(Core::Player.NewBalance().Level(), Core::Player.CurrentWeapon(), *Core::GameData, *Core::WeaponsData);
 }
 
-std::string RandomName(Localization::PseudoLanguage language, const BotNames& names) {
+std::string RandomName(Localization::PseudoLanguage language, const BotNames& names, std::vector<std::string>* drawn) {
   const std::vector<std::string>& list = language == Localization::PseudoLanguage::Japanese ? names.namesJP
                                          : language == Localization::PseudoLanguage::Korean ? names.namesKR
                                                                                             : names.namesDefault;
   if (list.empty()) return "Bot";
-  return list[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(list.size())))];
+  std::vector<const std::string*> left;
+  left.reserve(list.size());
+  for (const std::string& n : list)
+    if (!drawn || std::find(drawn->begin(), drawn->end(), n) == drawn->end()) left.push_back(&n);
+  if (left.empty()) {
+    // Every name is out: the list starts again.
+    drawn->clear();
+    for (const std::string& n : list) left.push_back(&n);
+  }
+  // One draw of the random stream, whatever is left out.
+  const std::string& name = *left[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(left.size())))];
+  if (drawn) drawn->push_back(name);
+  return name;
 }
 
 std::string GetRandomName() {
   const Localization::PseudoLanguage lang =
       Core::Localization ? Core::Localization->CurrentLang() : Localization::PseudoLanguage::Unknown;
-  return Core::GameData ? RandomName(lang, Core::GameData->BotNames) : std::string("Bot");
+  BotsManager* match = GameCore::Bots.get();
+  return Core::GameData ? RandomName(lang, Core::GameData->BotNames, match ? &match->namesDrawn : nullptr)
+                        : std::string("Bot");
 }
 
 }  // namespace BotRoster

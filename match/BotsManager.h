@@ -28,6 +28,8 @@ class BotsManager : public eng::Behaviour {
   BotController* SpawnBot();
   // Called by the bot's own set-up (BotController::Init).
   void OnBotSpawned(BotController* bot) { Bots.emplace_back(bot); }
+  // The bot names drawn in this match so far: a name comes again only once the list is used up.
+  std::vector<std::string> namesDrawn;
 };
 
 namespace BotRoster {
@@ -44,9 +46,12 @@ int RandomWeapon(int level, int currentWeapon, const WeaponsData& weapons);
 BotData RandomBot(int level, int currentWeapon, const GameData& data, const WeaponsData& weapons);
 
 // A name of the list of the language: Japanese and Korean have their own, every other
-// language the default list ("Bot" when the list is empty).
+// language the default list ("Bot" when the list is empty). With `drawn`, the names it holds are
+// left out (all of them once every name of the list is in it: it starts again), and the name
+// drawn joins it. GetRandomName draws for the current match without replacement.
 std::string GetRandomName();
-std::string RandomName(Localization::PseudoLanguage language, const BotNames& names);
+std::string RandomName(Localization::PseudoLanguage language, const BotNames& names,
+                       std::vector<std::string>* drawn = nullptr);
 
 }  // namespace BotRoster
 

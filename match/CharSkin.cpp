@@ -93,6 +93,9 @@ void CharSkin::SetSkin(int id) {
   weaponPivot = model->GetComponentInChildren<WeaponPivot>(true);
   rend = model->GetComponentInChildren<eng::WorldSprite>(true);
   if (rend) rend->color.a = dead_ ? kDeadAlpha : 1.0f;
+  // The pointer where a fighter faces helps in a match; the lobby's hero (no fighter) faces the
+  // camera, where it would stand on the head like a hat.
+  if (rend) rend->facingMark = static_cast<bool>(owner);
   // A pooled model may come with another fighter's pose (or the lobby hero's): it takes this
   // one's, out of the lobby pose until SetLobby asks for it.
   const bool run = isRunning, dead = dead_;

@@ -19,6 +19,7 @@
 #include "core/Utils.h"
 #include "data/GameSettings.h"
 #include "data/WeaponsData.h"
+#include "match/CharSkin.h"
 #include "match/Character.h"
 #include "match/CharacterRotatingWeapon.h"
 #include "match/GameCore.h"
@@ -120,6 +121,7 @@ void Character::resetContactsForSpawn() {
   activeTraps.clear();
   activePowerUps.clear();
   isHastePowerUpActive = isRegenPowerUpActive = isQuadDamagePowerUpActive = false;
+  if (CharSkin* look = skin.get()) look->SetQuadDamagePowerUpEffect(false);
 }
 
 void Character::resetOrbitingWeapons() {
@@ -191,6 +193,8 @@ void Character::updateContacts(float dt) {
   isHastePowerUpActive = IsPowerUpActive(PowerUpType::Haste);
   showChild(*this, "HasteEffect", isHastePowerUpActive);
   isQuadDamagePowerUpActive = IsPowerUpActive(PowerUpType::QuadDamage);
+  // The weapon in hand glows while quad damage runs (a new weapon model follows at once).
+  if (CharSkin* look = skin.get()) look->SetQuadDamagePowerUpEffect(isQuadDamagePowerUpActive);
 
   // Dust puffs: shortly after starting to run or turning sharply.
   const eng::Vector2 move = input ? input->Move : eng::Vector2();

@@ -107,12 +107,15 @@ void PlayerDataUI::Follow() {
   const float poisonSpan = c->timeBeforePoison > 0 ? c->timeBeforePoison : 1;
   if (poisonMarkerImage) poisonMarkerImage->SetFillAmount(c->poisonTimer / poisonSpan);
   if (candyPoisonMarkerImage) candyPoisonMarkerImage->SetFillAmount(c->candyPoisonTimer / poisonSpan);
-  auto mark = [](const eng::Ref<eng::Image>& img, bool on) {
-    if (img && img->gameObject()->activeSelf() != on) img->gameObject()->SetActive(on);
+  // The power-up marks show while one runs, filled with the share of its time left.
+  auto mark = [c](const eng::Ref<eng::Image>& img, bool on, PowerUpType type) {
+    if (!img) return;
+    if (img->gameObject()->activeSelf() != on) img->gameObject()->SetActive(on);
+    if (on) img->SetFillAmount(c->GetPowerUpTimeLeft(type));
   };
-  mark(powerUpRegeneration, c->isRegenPowerUpActive);
-  mark(powerUpHaste, c->isHastePowerUpActive);
-  mark(powerUpQuadDamage, c->isQuadDamagePowerUpActive);
+  mark(powerUpRegeneration, c->isRegenPowerUpActive, PowerUpType::Regenerate);
+  mark(powerUpHaste, c->isHastePowerUpActive, PowerUpType::Haste);
+  mark(powerUpQuadDamage, c->isQuadDamagePowerUpActive, PowerUpType::QuadDamage);
 }
 
 }  // namespace Kelvane

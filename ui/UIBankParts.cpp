@@ -36,9 +36,14 @@ void ShopChestItem::updateUI() {
   if (!Core::Player.Initialized) return;
   const bool k = hasKey();
   if (priceWatchAdsField) priceWatchAdsField->gameObject()->SetActive(false);
+  // The tag is the price (one key); how many keys the player holds stands apart, as a count.
   if (priceKeyField) {
     priceKeyField->gameObject()->SetActive(k);
-    priceKeyField->SetText(std::to_string(Core::Player.GetMoney(keyType)));
+    priceKeyField->SetText(std::to_string(kKeysPerChest));
+  }
+  if (keysOwnedField) {
+    keysOwnedField->gameObject()->SetActive(k);
+    keysOwnedField->SetText("\u00D7" + std::to_string(Core::Player.GetMoney(keyType)));
   }
   if (priceHardField) {
     priceHardField->gameObject()->SetActive(!k);

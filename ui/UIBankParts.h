@@ -19,6 +19,8 @@ class ShopChestItem : public eng::Behaviour {
   Price hardPrice{MoneyType::Hard, 0};
   eng::Ref<eng::Button> btn;
   eng::Ref<eng::Text> priceWatchAdsField, priceHardField, priceKeyField;
+  eng::Ref<eng::Text> keysOwnedField;  // "×N": the keys of this kind the player holds
+  static constexpr int kKeysPerChest = 1;
   eng::Ref<eng::GameObject> attention;
 
   void updateUI();

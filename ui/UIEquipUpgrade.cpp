@@ -71,7 +71,9 @@ void UIEquipUpgrade::refreshTarget() {
     if (auto now = Core::Player.Equipment->GetItem(targetItem->i)) targetItem = now;
   const PlayerEquipmentItem& t = *targetItem;
   const int shown = inventory ? inventory->update(t) : 0;
+  // Without candidates the message stands where the grid was (never over its empty cells).
   equipui::SetShown(noItemsToUseMessage.get(), shown == 0);
+  equipui::SetShown(inventory.get(), shown != 0);
   if (levelField) levelField->SetText(StringsCache::GetNumber(static_cast<int64_t>(t.GetLevel() + 1)));
   if (iconImg) iconImg->SetSprite(t.GetIcon());
   if (bgImg) bgImg->SetSprite(equipui::QualityBackground(t.GetQuality()));

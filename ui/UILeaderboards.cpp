@@ -212,10 +212,15 @@ void UILeaderboards::fillRow(LeaderboardItem& row, const eng::LeaderboardEntry& 
     else if (!name.empty()) row.nameField->SetText(name);
     else row.nameField->SetText(Localization::Get(mine ? "leaderboard_you" : "leaderboard_unnamed"));
   }
-  if (row.rankField) row.rankField->SetText(Utils::NumberWithSpacec(entry.statValue));
+  // The backend learns the player's statistics in batches: the own row shows the level and the
+  // weapon the player has now, not the last batch's.
+  const int64_t value =
+      mine && currentType == LeaderboardType::PlayerLevel ? Core::Player.NewBalance().Level() + 1LL : entry.statValue;
+  if (row.rankField) row.rankField->SetText(Utils::NumberWithSpacec(value));
   int64_t weapon = 1;
   for (const eng::StatisticValue& s : p.statistics)
     if (s.name == "Weapon") weapon = s.value;
+  if (mine) weapon = Core::Player.CurrentWeapon();
   if (row.weaponImage) row.weaponImage->SetSprite(weaponIcon(weapon));
 
   const std::optional<std::string> flag = FlagSprite(p.locations);

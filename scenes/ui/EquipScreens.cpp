@@ -309,8 +309,9 @@ void BuildEquip(GameObject* canvas) {
   // The equip tutorial's dark layer; the first grid cell is drawn over it.
   GameObject* overlay = stretched("TutorialOverlay", go);
   image(overlay, kDim);
-  // The hint sits just above the grid, on a dark strip of its own.
-  GameObject* hint = node("Hint", overlay, {520, 96}, {0, -112});
+  // The hint sits over the grid's lower rows (dimmed by the layer), on a dark strip of its own:
+  // the stats above the grid and its first cell stay in view.
+  GameObject* hint = node("Hint", overlay, {520, 96}, {0, -410});
   image(hint, kBadge);
   label(stretched("Text", hint), "equip_tutorial_hint", "Tap an item to see it and equip it", 28, Color::white())->wrap =
       true;

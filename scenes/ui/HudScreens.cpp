@@ -130,9 +130,12 @@ PlayerDataUI* buildPlate(GameObject* parent) {
 
   plate->poisonMarkerImage = filled(node("Poison", go, {7, 17}, {-56, 24}), kPoison, eng::FillMethod::Vertical);
   plate->candyPoisonMarkerImage = filled(node("CandyPoison", go, {7, 17}, {-65, 24}), kCandyPoison, eng::FillMethod::Vertical);
-  plate->powerUpRegeneration = picture(node("Regeneration", go, {18, 18}, {61, 24}), Color::white(), "hud_power_regen");
-  plate->powerUpHaste = picture(node("Haste", go, {18, 18}, {80, 24}), Color::white(), "hud_power_haste");
-  plate->powerUpQuadDamage = picture(node("QuadDamage", go, {18, 18}, {99, 24}), Color::white(), "hud_power_quad");
+  // The power-up marks run down as their time goes (a radial fill).
+  plate->powerUpRegeneration =
+      filled(node("Regeneration", go, {18, 18}, {61, 24}), Color::white(), eng::FillMethod::Radial360, "hud_power_regen");
+  plate->powerUpHaste = filled(node("Haste", go, {18, 18}, {80, 24}), Color::white(), eng::FillMethod::Radial360, "hud_power_haste");
+  plate->powerUpQuadDamage =
+      filled(node("QuadDamage", go, {18, 18}, {99, 24}), Color::white(), eng::FillMethod::Radial360, "hud_power_quad");
   for (eng::Image* img : {plate->powerUpRegeneration.get(), plate->powerUpHaste.get(), plate->powerUpQuadDamage.get()})
     img->gameObject()->SetActive(false);
   for (eng::Image* img : {plate->poisonMarkerImage.get(), plate->candyPoisonMarkerImage.get()}) img->SetFillAmount(0);

@@ -111,6 +111,16 @@ UILobby* BuildLobby(GameObject* canvas) {
   overlay->SetActive(false);
   s->tutorialOverlay = overlay;
 
+  // Above the hero: the level-gift button (its mark is the lobby's gift mark) and the lucky
+  // wheel's button; built before the columns, so that the tutorial hands of the column buttons
+  // beside them are drawn over them.
+  ButtonMiner* gifts = BuildLevelGiftButton(go, {-64, 226});
+  s->minerBtn = gifts->gameObject();
+  s->LevelIcon = gifts->giftMark;
+  s->levelNum.assign(kLevelGiftThresholds.begin(), kLevelGiftThresholds.end());
+  BuildFeatureButton(go, "BtnWheel", {64, 226}, kWheel, "lucky_wheel", "wheel_title", "Lucky wheel")
+      ->onClick.Add([] { RotaryPanel::Open(); });
+
   // Left column.
   s->btnQuests = tile(go, "BtnQuests", {-196, 250}, "icon_quests", "lobby_quests", "Quests");
   s->attentionQuests = eng::Ref<eng::Image>(mark(s->btnQuests->gameObject(), "Attention")->GetComponent<eng::Image>());
@@ -131,15 +141,6 @@ UILobby* BuildLobby(GameObject* canvas) {
   s->btnChangeHero = tile(go, "BtnHeroes", {196, 2}, "icon_heroes", "lobby_heroes", "Heroes");
   s->offerwallBtn = tile(go, "BtnOfferwall", {196, -122}, "icon_free_gems", "lobby_offerwall", "Free gems");
   s->oppo = tile(go, "BtnGameCenter", {196, -246}, "icon_game_center", "lobby_game_center", "More games");
-
-  // Above the hero: the level-gift button (its mark is the lobby's gift mark) and the lucky
-  // wheel's button.
-  ButtonMiner* gifts = BuildLevelGiftButton(go, {-64, 226});
-  s->minerBtn = gifts->gameObject();
-  s->LevelIcon = gifts->giftMark;
-  s->levelNum.assign(kLevelGiftThresholds.begin(), kLevelGiftThresholds.end());
-  BuildFeatureButton(go, "BtnWheel", {64, 226}, kWheel, "lucky_wheel", "wheel_title", "Lucky wheel")
-      ->onClick.Add([] { RotaryPanel::Open(); });
 
   // Along the bottom: the offer carousel between the free-coin and free-gem buttons (shown from
   // the second lobby on), each scaled down to fit the row.

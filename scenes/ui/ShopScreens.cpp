@@ -80,6 +80,7 @@ ShopChestItem* chestButton(GameObject* parent, const ChestLook& look, float x, b
   GameObject* price = node("Price", go, {200, 70}, {0, -135});
   image(price, kPrice)->raycastTarget = false;
   c->priceKeyField = iconText(price, "PriceKeys", {150, 60}, {0, 0}, look.keyIcon, 48, 34);
+  c->keysOwnedField = iconText(go, "KeysOwned", {110, 40}, {64, 78}, look.keyIcon, 34, 26);
   c->priceHardField = iconText(price, "PriceHard", {150, 60}, {0, 0}, "gem_small", 48, 34);
   c->priceWatchAdsField = iconLabel(price, "PriceAds", {190, 60}, {0, 0}, "ad_video", 44, 24, "watch_video", "Watch video");
   c->attention = attentionDot(go, 34);

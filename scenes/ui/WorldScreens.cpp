@@ -273,7 +273,8 @@ void BuildGameWorlds(GameObject* canvas) {
 void BuildTrophyRoad(GameObject* canvas) {
   auto* s = screen<UITrophyRoad>(canvas, "UITrophyRoad");
   GameObject* go = s->gameObject();
-  image(stretched("Background", go), Color(0.07f, 0.09f, 0.16f, 0.98f));
+  // Opaque: nothing of the screens under the road shows through.
+  image(stretched("Background", go), Color(0.07f, 0.09f, 0.16f, 1));
   // The title takes the row beside the back button.
   label(node("Title", go, {380, 76}, {55, 340}), "trophy_road_title", "Trophy road", 38, kTitle)->wrap = false;
   s->backBtn = button("BtnBack", go, {110, 70}, {-200, 340}, kNeutral, "back", "Back");

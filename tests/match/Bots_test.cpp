@@ -127,6 +127,23 @@ TEST(BotRosterDraws, NamesComeFromTheListOfTheLanguage) {
   EXPECT_EQ(BotRoster::RandomName(L::English, BotNames{}), "Bot");
 }
 
+// Within a match no name comes twice before the list is used up ("Pax killed Pax" reads as a
+// suicide); then the list starts again.
+TEST(BotRosterDraws, AMatchDrawsNamesWithoutReplacement) {
+  BotNames names;
+  names.namesDefault = {"Ann", "Bo", "Cy", "Dee", "Eli"};
+  using L = Localization::PseudoLanguage;
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> drawn;
+    std::set<std::string> first;
+    for (size_t i = 0; i < names.namesDefault.size(); ++i) first.insert(BotRoster::RandomName(L::English, names, &drawn));
+    EXPECT_EQ(first.size(), names.namesDefault.size());
+    const std::string again = BotRoster::RandomName(L::English, names, &drawn);
+    EXPECT_TRUE(first.count(again));
+    EXPECT_EQ(drawn, std::vector<std::string>{again});
+  }
+}
+
 // ---- creation and spawns ---------------------------------------------------------------------------
 
 TEST(BotSpawn, ArenaBotsAreRegisteredNamedAndDrawnFromTheirArenasRoster) {
@@ -142,6 +159,10 @@ TEST(BotSpawn, ArenaBotsAreRegisteredNamedAndDrawnFromTheirArenasRoster) {
     const ArenaBot roster = Core::GameSettings->ArenaBots.GetBotForArena(c.league, c.world, c.index);
     const std::vector<Character*> bots = m.Bots();
     ASSERT_EQ(static_cast<int>(bots.size()), Core::GameSettings->Bots.BotsNumber);
+    // No two bots of a match share a name.
+    std::set<std::string> named;
+    for (Character* b : bots) named.insert(b->playerName);
+    EXPECT_EQ(named.size(), bots.size());
     ASSERT_EQ(GameCore::Bots->BotsNumber(), Core::GameSettings->Bots.BotsNumber);
     EXPECT_EQ(GameCore::Bots->SpawnedBotsNumber(), GameCore::Bots->BotsNumber());
     for (Character* b : bots) {

@@ -15,6 +15,7 @@
 #include "match/MatchUI.h"
 #include "match/WeaponEffectPivot.h"
 #include "platform/render/CharacterAnimator.h"
+#include "platform/render/WorldView.h"
 #include "WeaponsFixture.h"
 
 using namespace Kelvane;
@@ -38,6 +39,7 @@ TEST_F(CharSkinTest, TheModelsComeFromTheSkinsAndWeaponsPoolsAndHangInTheHand) {
   EXPECT_EQ(skin->skinView->name(), data.prefab);
   EXPECT_EQ(skin->skinView->transform()->parent(), me->transform());
   EXPECT_EQ(skin->rend->sprite, data.prefab);
+  EXPECT_TRUE(skin->rend->facingMark);  // a fighter shows where it faces
   const WeaponView& view = Core::WeaponsData->GetView(me->WeaponId());
   ASSERT_TRUE(skin->weaponView);
   EXPECT_EQ(skin->weaponView->name(), view.prefab);

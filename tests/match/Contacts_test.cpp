@@ -8,7 +8,9 @@
 
 #include "data/GameSettings.h"
 #include "match/BattleRoyaleRing.h"
+#include "match/CharSkin.h"
 #include "match/CharacterRotatingWeapon.h"
+#include "match/WeaponEffectPivot.h"
 #include "match/GameModes.h"
 #include "match/MatchUI.h"
 #include "match/PUNConnection.h"
@@ -211,6 +213,12 @@ TEST(PowerUps, EachEffectRunsForItsDurationAndARetakeRestartsIt) {
     EXPECT_EQ(me->isQuadDamagePowerUpActive, type == PowerUpType::QuadDamage);
     EXPECT_EQ(me->isRegenPowerUpActive, type == PowerUpType::Regenerate);
     EXPECT_EQ(me->isHastePowerUpActive, type == PowerUpType::Haste);
+    // The weapon in hand glows while quad damage runs.
+    const auto glows = [me] {
+      const WeaponEffectPivot* pivot = me->skin ? me->skin->weaponEffectPivot.get() : nullptr;
+      return pivot && pivot->spawnedQuadPowerUpEffect && pivot->spawnedQuadPowerUpEffect->activeSelf();
+    };
+    EXPECT_EQ(glows(), type == PowerUpType::QuadDamage);
     const int64_t gained = me->perksProgress->health - health;
     if (type == PowerUpType::Regenerate) {
       EXPECT_GE(gained, 15);  // +5 every 0.3 s
@@ -237,6 +245,7 @@ TEST(PowerUps, EachEffectRunsForItsDurationAndARetakeRestartsIt) {
     m.RunFrames(1);
     EXPECT_FALSE(me->isQuadDamagePowerUpActive || me->isRegenPowerUpActive || me->isHastePowerUpActive);
     EXPECT_EQ(me->GetPowerUpTimeLeft(type), 0);
+    EXPECT_FALSE(glows());
   }
 }
 

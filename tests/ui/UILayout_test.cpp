@@ -104,6 +104,7 @@ TEST_F(UILayoutTest, NoShownScreenCoversAnotherInAnyStateOrLanguage) {
   Core::Player.PlayerName = "Player 1234";
   Core::Player.AddMoney(MoneyType::Soft, 123456);
   Core::Player.AddMoney(MoneyType::Hard, 2500);
+  Core::Player.AddMoney(MoneyType::Key1, 2);
   const char* shots = std::getenv("KV_UI_SHOTS");
   const std::set<PL> shotLanguages = {PL::English, PL::Russian, PL::Japanese, PL::Korean, PL::Thai};
   for (PL lang : Localization::languages()) {

@@ -201,6 +201,11 @@ TEST_F(EquipDragDropTest, TheTutorialStopsDragsOpensPlainDetailsAndEndsAtTheFirs
   EXPECT_TRUE(Equip().tutorialOverlay->activeSelf());
   EXPECT_TRUE(GridCell(0)->tutorialHand->activeSelf());
   EXPECT_TRUE(GridCell(0)->cnv);  // drawn over the dark layer
+  // The hint leaves the worn items' stats and the first cell (with its hand) in view.
+  const eng::Rect hint = eng::RectTransform::Of(eng::uitest::Find(PathOf("UIEquip/TutorialOverlay/Hint")))->WorldRect();
+  EXPECT_FALSE(hint.Overlaps(eng::RectTransform::Of(Equip().wornStatsField->gameObject())->WorldRect()));
+  EXPECT_FALSE(hint.Overlaps(eng::RectTransform::Of(GridCell(0)->gameObject())->WorldRect()));
+  EXPECT_FALSE(hint.Overlaps(eng::RectTransform::Of(GridCell(0)->tutorialHand.get())->WorldRect()));
 
   // A sideways carry onto the next filled cell would swap them; the tutorial allows none.
   const std::vector<int> order = Order();

@@ -76,6 +76,21 @@ TEST_F(ForgeTest, PriceAndLevelReachedFollowTheUpgradeTables) {
   }
 }
 
+// With nothing of the kind to melt down the message takes the grid's place, never over its
+// empty cells; a candidate brings the grid back.
+TEST_F(ForgeTest, TheNoItemsMessageStandsInsteadOfTheGrid) {
+  auto lone = Give({{R, 2, 0}});
+  OpenForge(lone[0]);
+  EXPECT_TRUE(Shown("UIEquipUpgrade/Panel/NoItems"));
+  EXPECT_FALSE(Shown("UIEquipUpgrade/Panel/Grid"));
+  Forge().Hide();
+  ui->SetState(UIState::Lobby);
+  auto more = Give({{R, 1, 0}});
+  OpenForge(lone[0]);
+  EXPECT_FALSE(Shown("UIEquipUpgrade/Panel/NoItems"));
+  EXPECT_TRUE(Shown("UIEquipUpgrade/Panel/Grid"));
+}
+
 TEST_F(ForgeTest, ChoosingStopsAtEightAndTheGridListsOnlyFittingCandidates) {
   std::vector<ItemSpec> specs{{A, 5, 0}};
   for (int k = 0; k < 9; ++k) specs.push_back({A, 1, 0});

@@ -11,6 +11,7 @@
 #include "match/GameModes.h"
 #include "match/PUNConnection.h"
 #include "platform/render/Camera.h"
+#include "ui/PlayerDataUI.h"
 #include "ui/UIGameMenu.h"
 #include "ui/UIInputTutorial.h"
 #include "ui/UILevelProgressEffect.h"
@@ -35,6 +36,25 @@ TEST_F(HudMatchPlay, TheFireControlShowsTheWeaponInHand) {
     ASSERT_TRUE(m.RunFrames(1));
     EXPECT_EQ(hud()->fireFace->sprite, icon(weaponId));
   }
+}
+
+// A plate's power-up mark shows while the power-up runs, filled with the share of its time left.
+TEST_F(HudMatchPlay, APlatesPowerUpMarkRunsDownWithItsTime) {
+  StartArena();
+  Character* me = m.Me();
+  me->activePowerUps.push_back({PowerUpType::QuadDamage, 1.5f, 2.0f});
+  ASSERT_TRUE(m.RunFrames(2));
+  const PlayerDataUI* plate = hud()->PlateOf(me);
+  ASSERT_NE(plate, nullptr);
+  ASSERT_TRUE(plate->powerUpQuadDamage->gameObject()->activeSelf());
+  EXPECT_FALSE(plate->powerUpHaste->gameObject()->activeSelf());
+  EXPECT_NEAR(plate->powerUpQuadDamage->fillAmount(), me->GetPowerUpTimeLeft(PowerUpType::QuadDamage), 0.02f);
+  EXPECT_LT(plate->powerUpQuadDamage->fillAmount(), 0.76f);
+  EXPECT_GT(plate->powerUpQuadDamage->fillAmount(), 0.6f);
+  ASSERT_TRUE(m.RunSeconds(1.0));
+  EXPECT_NEAR(plate->powerUpQuadDamage->fillAmount(), 0.25f, 0.05f);
+  ASSERT_TRUE(m.RunSeconds(0.7));
+  EXPECT_FALSE(plate->powerUpQuadDamage->gameObject()->activeSelf());
 }
 
 TEST_F(HudMatchPlay, EveryCharacterHasAPlateThatFollowsItAndThePoolGrowsAndFrees) {

@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/render/WorldView.h"
+#include "platform/ui/UiTree.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "profile/QuestsManager.h"
 #include "platform/render/Camera.h"
@@ -95,6 +96,18 @@ TEST_F(LobbyTest, EachButtonOpensItsScreen) {
   EXPECT_FALSE(Shown("UILobby/BtnNewComer"));  // the starter pack's button stays hidden
 }
 
+// The lobby's hero faces the camera: no facing pointer stands on its head, whichever skin.
+TEST_F(LobbyTest, TheLobbyHeroWearsNoFacingPointer) {
+  ShowLobby();
+  CharSkin* hero = LobbyCharacterManager::instance->playerSpawns.front().get();
+  ASSERT_NE(hero, nullptr);
+  for (int skin : {hero->SkinId(), 2}) {
+    hero->SetSkin(skin);
+    ASSERT_TRUE(hero->rend) << skin;
+    EXPECT_FALSE(hero->rend->facingMark) << skin;
+  }
+}
+
 TEST_F(LobbyTest, TheFirstLobbyOfAnInstallationHidesTheFreeMoneyAndOfferWallButtons) {
   Core::FirstLaunch = true;
   ShowLobby();
@@ -120,6 +133,27 @@ TEST_F(LobbyTest, TheShopHandByKeysChestsAndTutorial) {
     ui->EquipTutorial->IsActive = c.tutorial;
     ShowLobby();
     EXPECT_EQ(Lobby()->shopTutorialHand->activeSelf(), c.hand);
+  }
+}
+
+// The tutorial hands lie over everything of the lobby beside their buttons (the shop's hand
+// once hid under the lucky wheel's tile).
+TEST_F(LobbyTest, NoTileIsDrawnOverATutorialHand) {
+  ShowLobby();
+  for (const auto* hand : {&Lobby()->shopTutorialHand, &Lobby()->missionsTutorialHand, &Lobby()->equipTutorialHand}) {
+    (*hand)->SetActive(true);
+    h.RunFrames(1);
+    const std::vector<eng::UiItem> items = eng::CollectUiItems();
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [&](const eng::UiItem& i) { return i.graphic->gameObject() == hand->get(); });
+    ASSERT_NE(at, items.end()) << (*hand)->name();
+    const eng::Rect r = eng::RectTransform::Of(hand->get())->WorldRect();
+    for (auto later = at + 1; later != items.end(); ++later) {
+      eng::GameObject* g = later->graphic->gameObject();
+      if (!later->draw || later->graphic->color.a <= 0.01f || g->transform()->IsChildOf((*hand)->transform())) continue;
+      EXPECT_FALSE(eng::RectTransform::Of(g)->WorldRect().Overlaps(r)) << (*hand)->name() << " under " << g->name();
+    }
+    (*hand)->SetActive(false);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QuestsFixture.h"
+#include "data/WeaponsData.h"
 #include "platform/ui/Sprites.h"
 #include "profile/PlayerData.h"
 #include "services/AuthManager.h"
@@ -136,6 +137,27 @@ TEST_F(UILeaderboardsTest, TabsChooseTheRequestsAndTheChosenTabCannotBePressed) 
   EXPECT_EQ(board()->currentType, LT::Kills);
   EXPECT_EQ(board()->currentTime, LP::Daily);
   EXPECT_EQ(Statistics(eng::BackendOp::GetLeaderboard), std::vector<std::string>{"KillsDaily"});
+}
+
+// The backend hears of the player's level and weapon in batches; the own row shows what the
+// player has now (a level-3 player, the backend still at level 0 with another weapon).
+TEST_F(UILeaderboardsTest, TheOwnRowShowsTheLevelAndWeaponThePlayerHasNow) {
+  SeedBoard(2);
+  Core::Player.NewBalance().SetLevel(2);
+  const int weapon = Core::Player.CurrentWeapon();
+  const int stale = weapon == 2 ? 3 : 2;
+  kvtest::Account(h.dataDir()).Statistics({{"KillsDaily", 2}, {"PlayerLevel", 0}, {"Weapon", stale}});
+  ASSERT_NE(Core::WeaponsData->GetView(weapon).icon, Core::WeaponsData->GetView(stale).icon);
+  ASSERT_TRUE(OpenAndWait());
+  EXPECT_EQ(Find(Row(20, "Weapon"))->GetComponent<eng::Image>()->sprite, Core::WeaponsData->GetView(weapon).icon);
+  ASSERT_TRUE(Click("UILeaderboards/Types/BtnLevel"));
+  ASSERT_TRUE(h.RunUntil([this] { return BoardShown(); }, 3, "the level board"));
+  int own = -1;
+  for (int i = 0; i <= 20; ++i)
+    if (Shown(Row(i)) && Shown(Row(i, "BgMine"))) own = i;
+  ASSERT_GE(own, 0);
+  EXPECT_EQ(TextOf(Row(own, "Value")), "3");
+  EXPECT_EQ(Find(Row(own, "Weapon"))->GetComponent<eng::Image>()->sprite, Core::WeaponsData->GetView(weapon).icon);
 }
 
 TEST_F(UILeaderboardsTest, AnswersOfAnOlderRequestChangeNothing) {

@@ -151,8 +151,12 @@ TEST_F(ShopTest, StoreOffersSayThereIsNoStore) {
 TEST_F(ShopTest, ChestButtonsShowKeysOrTheirPrice) {
   setMoney(0, 2, 0);
   openShop();
+  // The tag is the price, one key; the two keys held show as a count beside the picture.
   EXPECT_TRUE(Shown(kChests + "ChestKey1/Price/PriceKeys"));
-  EXPECT_EQ(TextOf(kChests + "ChestKey1/Price/PriceKeys"), "2");
+  EXPECT_EQ(TextOf(kChests + "ChestKey1/Price/PriceKeys"), "1");
+  EXPECT_TRUE(Shown(kChests + "ChestKey1/KeysOwned"));
+  EXPECT_EQ(TextOf(kChests + "ChestKey1/KeysOwned"), "\u00D72");
+  EXPECT_FALSE(Shown(kChests + "ChestKey2/KeysOwned"));
   EXPECT_FALSE(Shown(kChests + "ChestKey1/Price/PriceHard"));
   EXPECT_TRUE(Shown(kChests + "ChestKey1/Attention"));
   EXPECT_FALSE(Shown(kChests + "ChestKey1/Price/PriceAds"));
@@ -163,6 +167,7 @@ TEST_F(ShopTest, ChestButtonsShowKeysOrTheirPrice) {
   // The count follows the record.
   setMoney(0, 0, 0);
   EXPECT_FALSE(Shown(kChests + "ChestKey1/Price/PriceKeys"));
+  EXPECT_FALSE(Shown(kChests + "ChestKey1/KeysOwned"));
   EXPECT_TRUE(Shown(kChests + "ChestKey1/Price/PriceHard"));
 }
 

@@ -54,6 +54,8 @@ std::string Usage() {
          "  --ads MODE                the simulated ad SDK: auto (default), absent, fail, silent, raw\n"
          "  --backend URL             use the game's server at URL (default: the embedded one)\n"
          "  --no-auto-answers         a headless run leaves the start panels to the script\n"
+         "  --audio                   a headless run plays its sound (SDL_AUDIODRIVER=disk writes\n"
+         "                            it to a file), in real time\n"
          "  --autopilot on|off        the autopilot plays the local player (default: on headless\n"
          "                            without --script, off in a window)\n";
 }
@@ -80,6 +82,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--no-auto-answers") o.autoAnswers = false;
+    else if (a == "--audio") o.audio = true;
     else if (a == "--seconds") {
       double d;
       if (!need(i, v) || !toDouble(v, d) || d < 0 || d > kMaxSeconds) return bad("--seconds");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/audio/SdlMixerBackend.h"
 
 namespace eng {
@@ -149,6 +151,39 @@ TEST(SdlMixer, PlaysOnTheDummyDriver) {
 
 namespace eng {
 namespace {
+
+TEST(SdlMixer, PitchedVoicesPlayAndASecondStreamCutsTheFirst) {
+  auto mixer = SdlMixerBackend::Create();
+  if (!mixer) GTEST_SKIP() << "no audio device";
+  ClipPtr c = AudioClips::Get("mixer_pitch_probe");
+  for (float pitch : {0.7f, 1.0f, 1.13f, 3.9f}) {
+    int v = mixer->Start(c, false, 0.5f, pitch);
+    ASSERT_NE(v, 0) << pitch;
+    EXPECT_TRUE(mixer->IsActive(v)) << pitch;
+    mixer->Stop(v);
+    EXPECT_FALSE(mixer->IsActive(v));
+  }
+  // The long music tracks are streamed; there is one stream.
+  const std::string track = "/usr/share/games/frozen-bubble/snd/introzik.ogg";
+  if (!std::ifstream(track)) GTEST_SKIP() << "frozen-bubble-data is not installed: no long track to stream";
+  auto a = std::make_shared<AudioClip>();
+  a->name = "stream_a";
+  a->file = track;
+  auto b = std::make_shared<AudioClip>(*a);
+  b->name = "stream_b";
+  int va = mixer->Start(a, true, 0.5f, 1);
+  ASSERT_NE(va, 0);
+  EXPECT_TRUE(mixer->IsActive(va));
+  mixer->SetPaused(va, true);
+  EXPECT_TRUE(mixer->IsActive(va)) << "a paused stream is still active";
+  mixer->SetPaused(va, false);
+  int vb = mixer->Start(b, true, 0.5f, 1);
+  ASSERT_NE(vb, 0);
+  EXPECT_FALSE(mixer->IsActive(va));
+  EXPECT_TRUE(mixer->IsActive(vb));
+  mixer->Stop(vb);
+  EXPECT_FALSE(mixer->IsActive(vb));
+}
 
 TEST(AudioComponents, SourceFollowsItsObjectAndStopsWhenDisabled) {
   kvtest::EngineHarness h;

@@ -115,6 +115,7 @@ void AudioManager::PlayMatchTheme() {
   PauseLobbyTheme();
   const auto& clips = Settings().MatchClips;
   if (clips.empty() || !matchThemeSource_) return;
+  if (matchThemeIsPlaying && matchThemeSource_->isPlaying()) return;  // from one arena to the next
   matchThemeSource_->SetClip(randomOf(clips));
   matchThemeSource_->Play();
   matchThemeIsPlaying = true;

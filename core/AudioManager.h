@@ -54,7 +54,8 @@ class AudioManager : public eng::Behaviour {
   // Lets the music fade out (0.5 per second) and pause.
   void PauseLobbyTheme();
   // The lobby music fades out (as PauseLobbyTheme) while a random match clip, started from its
-  // beginning, fades up to the music level (+1 per second). Without match clips: only the fade out.
+  // beginning, fades up to the music level (+1 per second); match music already playing goes on.
+  // Without match clips: only the fade out.
   void PlayMatchTheme();
   void PlayUI(UISoundType type);
   // A match sound at a point of the arena. An empty clip name logs "Clip is null".

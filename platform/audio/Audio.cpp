@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-
 #include <set>
 
 #include "platform/audio/SoundTable.h"

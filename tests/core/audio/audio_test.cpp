@@ -245,6 +245,9 @@ TEST_F(AudioTest, TheMatchMusicFadesInAsTheLobbyMusicFadesOutAndBack) {
   EXPECT_FLOAT_EQ(match->volume, 0.65f);
   h.RunSeconds(30);  // the loop goes on
   EXPECT_TRUE(match->isPlaying());
+  int started = voices->startedCount;
+  audio->PlayMatchTheme();  // the next arena: the music goes on
+  EXPECT_EQ(voices->startedCount, started);
 
   // Back in the lobby: the lobby music starts again from its beginning and the match music fades out.
   audio->PlayLobbyTheme();
@@ -259,7 +262,7 @@ TEST_F(AudioTest, TheMatchMusicFadesInAsTheLobbyMusicFadesOutAndBack) {
 
   // Without match clips the lobby music only fades out.
   Core::GameSettings->Audio.MatchClips.clear();
-  const int started = voices->startedCount;
+  started = voices->startedCount;
   audio->PlayMatchTheme();
   h.RunSeconds(1.5);
   EXPECT_EQ(voices->startedCount, started);

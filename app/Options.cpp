@@ -55,6 +55,8 @@ std::string Usage() {
          "  --backend URL             use the game's server at URL (default: the embedded one)\n"
          "  --backend-ca FILE         PEM file of the authorities trusted for the game's server\n"
          "  --no-auto-answers         a headless run leaves the start panels to the script\n"
+         "  --audio                   a headless run plays its sound (SDL_AUDIODRIVER=disk writes\n"
+         "                            it to a file), in real time\n"
          "  --autopilot on|off        the autopilot plays the local player (default: on headless\n"
          "                            without --script, off in a window)\n"
          "  --print-record            print the player record of the data folder (deciphered JSON)\n"
@@ -84,6 +86,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--no-auto-answers") o.autoAnswers = false;
     else if (a == "--print-record") o.printRecord = true;
+    else if (a == "--audio") o.audio = true;
     else if (a == "--seconds") {
       double d;
       if (!need(i, v) || !toDouble(v, d) || d < 0 || d > kMaxSeconds) return bad("--seconds");

@@ -33,6 +33,9 @@ struct Options {
   std::string backendUrl;  // the game's server; empty: the embedded back end
   std::string backendCa;   // PEM file of the authorities trusted for the game's server
   bool autoAnswers = true;  // headless runs answer the start panels (also with a script)
+  // A headless run plays its sound through SDL's audio driver (SDL_AUDIODRIVER, e.g. "disk"),
+  // its frames paced to the wall clock so the sound keeps time. A window always plays sound.
+  bool audio = false;
   // The autopilot plays the local player: unset means on for a headless run without an input
   // script, off otherwise.
   std::optional<bool> autopilot;

@@ -122,6 +122,8 @@ int RunGame(Options opt, const RunHooks& hooks) {
   if (window) {
     eng::UiSystem::SetRenderer(window.get());
     eng::UiSystem::SetOwnsFrame(true);
+  }
+  if (window || opt.audio) {
     if (auto mixer = eng::SdlMixerBackend::Create()) eng::AudioSystem::SetBackend(std::move(mixer));
   }
   eng::ScreenshotOptions shots;
@@ -163,6 +165,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
   double t = 0;
   int64_t frames = 0;
   auto last = std::chrono::steady_clock::now();
+  const auto started = last;
   int rc = 0;
   while (t < limitSeconds && frames < limitFrames && !eng::Device::QuitRequested()) {
     float dt = opt.dt;
@@ -189,6 +192,9 @@ int RunGame(Options opt, const RunHooks& hooks) {
       int fps = eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60;
       auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
       std::this_thread::sleep_until(frameEnd);
+    } else if (opt.audio) {
+      // Headless with sound: no faster than the wall clock, so the audio device keeps up.
+      std::this_thread::sleep_until(started + std::chrono::duration<double>(t));
     }
   }
   if (!eng::Screenshots::TakeFinal()) rc = rc ? rc : 4;

@@ -1,10 +1,12 @@
 #include "core/AudioManager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/Core.h"
 #include "core/LocalSettings.h"
 #include "data/GameSettings.h"
+#include "data/WeaponsData.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Widgets.h"
 
@@ -29,11 +31,30 @@ const AudioSettings& AudioManager::Settings() {
 
 std::string AudioManager::HitSound(const AudioSettings& settings) { return randomOf(settings.HitSounds); }
 
+std::vector<std::string> AudioManager::ClipNames(const AudioSettings& a, const WeaponsData* weapons) {
+  std::set<std::string> names;
+  for (const auto* list : {&a.LobbyClips, &a.MatchClips, &a.Clicks, &a.PopupShow, &a.PopupHide, &a.Punches, &a.HitSounds})
+    names.insert(list->begin(), list->end());
+  for (const std::string* one : {&a.WeaponChoose, &a.Upgrade, &a.Reward, &a.ClickPlay, &a.LevelUp, &a.PoisonHit,
+                                 &a.CandyPoisonHit, &a.ChestOpen, &a.ChestShow, &a.CollectGem, &a.AddExp, &a.Death,
+                                 &a.Respawn})
+    names.insert(*one);
+  if (weapons)
+    for (const WeaponView& v : weapons->Views) names.insert({v.shotAudio, v.hitBodyAudio, v.hitGroundAudio});
+  names.erase("");
+  return {names.begin(), names.end()};
+}
+
 void AudioManager::Init() {
   eng::GameObject::Create("theme audio", transform());
   themeSource_ = std::make_unique<eng::AudioSource>();
   themeSource_->loop = true;
   themeSource_->playOnAwake = false;
+  eng::GameObject::Create("match theme audio", transform());
+  matchThemeSource_ = std::make_unique<eng::AudioSource>();
+  matchThemeSource_->loop = true;
+  matchThemeSource_->playOnAwake = false;
+  matchThemeSource_->volume = 0;
 
   eng::GameObject::Create("ui audios", transform());
   for (auto& s : uiSources_) {
@@ -55,6 +76,7 @@ void AudioManager::Init() {
   if (Core::LocalSettings) Core::LocalSettings->onSettingsChanged.Add(this, &AudioManager::onSettingsChanged);
   inited = true;
   onSettingsChanged();
+  eng::AudioClips::ReportMissing(ClipNames(Settings(), Core::WeaponsData.get()));
 }
 
 void AudioManager::OnDestroy() {
@@ -84,9 +106,20 @@ void AudioManager::PlayLobbyTheme() {
   themeSource_->SetClip(randomOf(clips));
   themeSource_->Play();
   themeIsPlaying = true;
+  matchThemeIsPlaying = false;
 }
 
 void AudioManager::PauseLobbyTheme() { themeIsPlaying = false; }
+
+void AudioManager::PlayMatchTheme() {
+  PauseLobbyTheme();
+  const auto& clips = Settings().MatchClips;
+  if (clips.empty() || !matchThemeSource_) return;
+  if (matchThemeIsPlaying && matchThemeSource_->isPlaying()) return;  // from one arena to the next
+  matchThemeSource_->SetClip(randomOf(clips));
+  matchThemeSource_->Play();
+  matchThemeIsPlaying = true;
+}
 
 void AudioManager::SetThemeVolume(float vol) {
   themeVolume = vol;
@@ -95,7 +128,10 @@ void AudioManager::SetThemeVolume(float vol) {
 
 void AudioManager::Update() {
   float dt = eng::Time::deltaTime();
-  if (inited) updateTheme(dt);
+  if (inited) {
+    updateTheme(dt);
+    updateMatchTheme(dt);
+  }
   if (eng::Input::touchCount() > 0 && eng::Time::time() - muteTime > 1.0f) eng::AudioListener::SetVolume(1);
 }
 
@@ -123,6 +159,20 @@ void AudioManager::updateTheme(float dt) {
     if (vol <= 0 && themeSource_->isPlaying()) themeSource_->Pause();
   }
   themeSource_->Refresh();  // the new level reaches the voice this frame
+}
+
+// The same rates as the lobby music: up at +1 per second to the music level, down at 0.5.
+void AudioManager::updateMatchTheme(float dt) {
+  if (!matchThemeSource_) return;
+  float& vol = matchThemeSource_->volume;
+  const float target = maxThemeVolume * themeVolume;
+  if (matchThemeIsPlaying) {
+    vol = vol < target ? std::min(target, vol + dt) : std::max(target, vol - 2 * dt);
+  } else {
+    if (vol > 0) vol = std::max(0.0f, vol - 0.5f * dt);
+    if (vol <= 0 && matchThemeSource_->isPlaying()) matchThemeSource_->Stop();
+  }
+  matchThemeSource_->Refresh();
 }
 
 // ---- interface and match sounds ----------------------------------------------------------------

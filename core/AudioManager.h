@@ -1,13 +1,15 @@
 #pragma once
-// The sound service (Core::Audio): the lobby music with its fades, interface sounds by kind on a
-// ring of four sources, and positional match sounds on a ring of ten sources. The sound setting
-// switches the interface and match sounds; the music plays whatever it says.
+// The sound service (Core::Audio): the lobby music and the match music with their fades (one
+// fades out while the other fades in), interface sounds by kind on a ring of four sources, and
+// positional match sounds on a ring of ten sources. The sound setting switches the interface and
+// match sounds; the music plays whatever it says.
 //
 // Sources are made once in Init and reused in turn: a sound never waits for a free source, and
 // a new one cuts the oldest of its ring.
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/Engine.h"
@@ -15,6 +17,7 @@
 namespace Kelvane {
 
 struct AudioSettings;
+struct WeaponsData;
 
 class AudioManager : public eng::Behaviour {
  public:
@@ -41,13 +44,19 @@ class AudioManager : public eng::Behaviour {
   static constexpr float kWorldMinDistance = 5.0f;
   static constexpr float kWorldMaxDistance = 15.0f;
 
-  // Children "theme audio" (the looping music), "ui audios" (four sources) and ten "world audio
-  // source" objects; subscribes to the sound setting and applies it once. Called once by start-up.
+  // Children "theme audio" (the looping music), "match theme audio", "ui audios" (four sources)
+  // and ten "world audio source" objects; subscribes to the sound setting and applies it once;
+  // logs once which clip names of the data have no recording. Called once by start-up.
   void Init();
-  // Starts a random lobby clip from its beginning and fades the music up to its full level.
+  // Starts a random lobby clip from its beginning and fades the music up to its full level; the
+  // match music fades out meanwhile.
   void PlayLobbyTheme();
   // Lets the music fade out (0.5 per second) and pause.
   void PauseLobbyTheme();
+  // The lobby music fades out (as PauseLobbyTheme) while a random match clip, started from its
+  // beginning, fades up to the music level (+1 per second); match music already playing goes on.
+  // Without match clips: only the fade out.
+  void PlayMatchTheme();
   void PlayUI(UISoundType type);
   // A match sound at a point of the arena. An empty clip name logs "Clip is null".
   void PlayWorldAudio(const std::string& clip, eng::Vector3 position);
@@ -61,11 +70,15 @@ class AudioManager : public eng::Behaviour {
 
   // A uniformly random entry of the tuning's hit sounds; "" when there are none.
   static std::string HitSound(const AudioSettings& settings);
+  // Every clip name the game plays: the tuning's and the weapons' (each once, sorted).
+  static std::vector<std::string> ClipNames(const AudioSettings& settings, const WeaponsData* weapons);
   // The audio part of the tuning asset (an empty one before the static data are loaded).
   static const AudioSettings& Settings();
 
   // ---- state (read by tests and the settings screen) ----
   eng::AudioSource* themeSource() const { return themeSource_.get(); }
+  eng::AudioSource* matchThemeSource() const { return matchThemeSource_.get(); }
+  bool matchThemeIsPlaying = false;
   eng::AudioSource* uiSource(int i) const { return uiSources_[static_cast<size_t>(i)].get(); }
   eng::AudioSource* worldSource(int i) const { return worldSources_[static_cast<size_t>(i)].get(); }
   int lastUiSource = 0;
@@ -87,7 +100,9 @@ class AudioManager : public eng::Behaviour {
   void onSettingsChanged();
   void applySound(bool on);
   void updateTheme(float dt);
+  void updateMatchTheme(float dt);
   std::unique_ptr<eng::AudioSource> themeSource_;
+  std::unique_ptr<eng::AudioSource> matchThemeSource_;
   std::array<std::unique_ptr<eng::AudioSource>, kUiSources> uiSources_;
   std::array<std::unique_ptr<eng::AudioSource>, kWorldSources> worldSources_;
   std::array<eng::Ref<eng::GameObject>, kWorldSources> worldObjects_;

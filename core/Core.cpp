@@ -448,7 +448,7 @@ void Core::LoadGameScene(const std::string& sceneName, OnSceneLoaded callback) {
       sceneName,
       [callback] {
         if (callback) callback();
-        if (Audio) Audio->PauseLobbyTheme();
+        if (Audio) Audio->PlayMatchTheme();
       },
       [sceneName] {
         // A match scene that cannot be loaded must not leave the loading screen up for ever.

@@ -87,14 +87,14 @@ struct UIIcons {
           EmptyInventoryCell, ChestClosed, ChestOpened, QuestIcons, WorldsIcons, Key1Icon, Key2Icon, Energy)
 };
 
-// Sound clip names.
+// Sound clip names. MatchClips: the match music (none: the match is played without music).
 struct AudioSettings {
-  std::vector<std::string> LobbyClips, Clicks, PopupShow, PopupHide;
+  std::vector<std::string> LobbyClips, MatchClips, Clicks, PopupShow, PopupHide;
   std::string WeaponChoose, Upgrade, Reward, ClickPlay, LevelUp, PoisonHit, CandyPoisonHit, ChestOpen, ChestShow,
       CollectGem, AddExp;
   std::vector<std::string> Punches, HitSounds;
   std::string Death, Respawn;
-  KV_JSON(AudioSettings, LobbyClips, Clicks, PopupShow, PopupHide, WeaponChoose, Upgrade, Reward, ClickPlay, LevelUp,
+  KV_JSON(AudioSettings, LobbyClips, MatchClips, Clicks, PopupShow, PopupHide, WeaponChoose, Upgrade, Reward, ClickPlay, LevelUp,
           PoisonHit, CandyPoisonHit, ChestOpen, ChestShow, CollectGem, AddExp, Punches, HitSounds, Death, Respawn)
 };
 

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 
+#include "platform/audio/SoundTable.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/resources/Resources.h"
 
 namespace eng {
@@ -13,6 +16,8 @@ namespace {
 
 struct ClipCache {
   std::unordered_map<std::string, ClipPtr> clips;
+  bool reportDone = false;           // ReportMissing has run
+  std::set<std::string> reported;  // names it (or a later line) has named
 };
 ClipCache& Cache() {
   static ClipCache c;
@@ -63,6 +68,32 @@ ClipPtr MakeTone(std::string name) {
   return clip;
 }
 
+ClipPtr FileClip(const std::string& name, const std::string& file, float volume, float pitchMin, float pitchMax) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->file = file;
+  clip->length = WavLength(file);
+  clip->volume = volume;
+  clip->pitchMin = pitchMin;
+  clip->pitchMax = pitchMax;
+  return clip;
+}
+
+// The recordings the sound table names for `name` that are installed: null when none is.
+ClipPtr TableClip(const std::string& name) {
+  std::shared_ptr<const SoundTable> table = CurrentSoundTable();
+  const std::vector<SoundTake>* takes = table->Find(name);
+  if (!takes) return nullptr;
+  std::vector<ClipPtr> found;
+  for (const SoundTake& t : *takes)
+    if (std::optional<std::string> file = Resources::FindPackageFile(t.file))
+      found.push_back(FileClip(name, *file, t.volume, t.pitchMin, t.pitchMax));
+  if (found.size() <= 1) return found.empty() ? nullptr : found.front();
+  auto clip = std::make_shared<AudioClip>(*found.front());
+  clip->takes = std::move(found);
+  return clip;
+}
+
 }  // namespace
 
 ClipPtr AudioClips::Get(std::string_view name) {
@@ -73,20 +104,54 @@ ClipPtr AudioClips::Get(std::string_view name) {
   ClipPtr clip;
   if (IsSafeAssetName(name)) {
     const AudioClipAsset& asset = Resources::GetAudioClip(name);
-    if (!asset.placeholder && !asset.file.empty()) {
-      auto fc = std::make_shared<AudioClip>();
-      fc->name = key;
-      fc->file = asset.file;
-      fc->length = WavLength(asset.file);
-      clip = fc;
-    }
+    if (!asset.placeholder && !asset.file.empty()) clip = FileClip(key, asset.file, 1, 1, 1);
+    else clip = TableClip(key);
   }
-  if (!clip) clip = MakeTone(key);
+  if (!clip) {
+    clip = MakeTone(key);
+    if (c.reportDone && c.reported.insert(key).second)
+      Log::Warning("audio: no recording for the clip " + PrintableForLog(key) + " (a generated tone plays instead)");
+  }
   c.clips[key] = clip;
   return clip;
 }
 
-void AudioClips::ClearCache() { Cache().clips.clear(); }
+ClipPtr AudioClips::Take(const ClipPtr& clip, Rng& rng) {
+  if (!clip || clip->takes.empty()) return clip;
+  return clip->takes[static_cast<size_t>(rng.Range(0, static_cast<int>(clip->takes.size())))];
+}
+
+float AudioClips::DrawPitch(const AudioClip& take, Rng& rng) {
+  if (!(take.pitchMax > take.pitchMin)) return take.pitchMin;
+  return rng.Range(take.pitchMin, take.pitchMax);
+}
+
+std::vector<std::string> AudioClips::WithoutRecording(const std::vector<std::string>& names) {
+  std::set<std::string> missing;
+  for (const std::string& n : names)
+    if (Get(n)->generated()) missing.insert(n);
+  return {missing.begin(), missing.end()};
+}
+
+void AudioClips::ReportMissing(const std::vector<std::string>& names) {
+  ClipCache& c = Cache();
+  std::vector<std::string> fresh;
+  for (const std::string& n : WithoutRecording(names))
+    if (c.reported.insert(n).second) fresh.push_back(n);
+  c.reportDone = true;
+  if (fresh.empty()) return;
+  std::string list;
+  for (const std::string& n : fresh) list += (list.empty() ? "" : ", ") + PrintableForLog(n);
+  Log::Warning("audio: no recording for " + std::to_string(fresh.size()) + " clip name" + (fresh.size() == 1 ? "" : "s") +
+               " (generated tones play instead): " + list);
+}
+
+void AudioClips::ClearCache() {
+  ClipCache& c = Cache();
+  c.clips.clear();
+  c.reportDone = false;
+  c.reported.clear();
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -232,7 +297,10 @@ void AudioSource::Play() {
   voice_ = 0;
   paused_ = false;
   if (!clip_) return;
-  voice_ = b.Start(clip_, loop, EffectiveGain(), pitch);
+  ClipPtr take = AudioClips::Take(clip_, Random::Cosmetic());
+  voiceGain_ = take->volume;
+  voicePitch_ = AudioClips::DrawPitch(*take, Random::Cosmetic());
+  voice_ = b.Start(take, loop, EffectiveGain(voiceGain_), pitch * voicePitch_);
   if (voice_ && AudioListener::paused()) b.SetPaused(voice_, true);
 }
 
@@ -265,10 +333,12 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(const ClipPtr& c, float volumeScale) {
   if (!c) return;
   IAudioBackend& b = AudioSystem::Backend();
-  int v = b.Start(c, false, EffectiveGain(volumeScale), pitch);
+  ClipPtr take = AudioClips::Take(c, Random::Cosmetic());
+  const float scale = volumeScale * take->volume;
+  int v = b.Start(take, false, EffectiveGain(scale), pitch * AudioClips::DrawPitch(*take, Random::Cosmetic()));
   if (!v) return;
   if (paused_ || AudioListener::paused()) b.SetPaused(v, true);
-  oneShots_.push_back({v, volumeScale});
+  oneShots_.push_back({v, scale});
 }
 
 bool AudioSource::isPlaying() const {
@@ -287,8 +357,8 @@ void AudioSource::Refresh() {
     if (!b.IsActive(voice_)) {
       voice_ = 0;
     } else {
-      b.SetGain(voice_, EffectiveGain());
-      b.SetPitch(voice_, pitch);
+      b.SetGain(voice_, EffectiveGain(voiceGain_));
+      b.SetPitch(voice_, pitch * voicePitch_);
       b.SetPaused(voice_, hold);
     }
   }

@@ -3,9 +3,11 @@
 // back end that makes the noise. The null back end (the default) only keeps state, so
 // headless runs and tests see what would play; SdlMixerBackend.h plays through SDL_mixer.
 //
-// Clip files are found by the resources layer ("<assets root>/Audio/<name>.wav" or ".ogg"); a name without a file gets a
-// short generated tone whose pitch and length depend on the name, so every sound is audible
-// and distinguishable before the real files exist.
+// A clip name is played by, in this order: a file of the assets ("<assets root>/Audio/<name>.wav"
+// or ".ogg"); the recordings the sound table names for it (SoundTable.h: files of installed
+// packages, with their volume, pitch and several takes); else a short generated tone whose
+// pitch and length depend on the name, so every sound is audible and distinguishable.
+// Nothing is logged per name: AudioClips::ReportMissing says once which names have no recording.
 //
 // Volumes are 0..1. A positional source (spatialBlend 1) is at full volume up to
 // minDistance from the listener, silent from maxDistance on, and linear in between.
@@ -22,6 +24,8 @@
 
 namespace eng {
 
+class Rng;
+
 struct AudioClip {
   std::string name;
   std::string file;          // empty for a generated tone
@@ -29,6 +33,10 @@ struct AudioClip {
   int sampleRate = 22050;
   std::vector<int16_t> samples;  // mono PCM of a generated tone
   float toneHz = 0;              // frequency of a generated tone
+  float volume = 1;                  // gain of the recording, 0..1
+  float pitchMin = 1, pitchMax = 1;  // playback-rate factor drawn at each play
+  // The recordings of a name with several takes (each a clip of its own); empty otherwise.
+  std::vector<std::shared_ptr<const AudioClip>> takes;
   bool generated() const { return file.empty(); }
 };
 using ClipPtr = std::shared_ptr<const AudioClip>;
@@ -37,6 +45,15 @@ class AudioClips {
  public:
   // The clip of that name (cached); never null. Unsafe names (absolute, "..") get a tone.
   static ClipPtr Get(std::string_view name);
+  // What one play of `clip` sounds: one of its takes at random (itself when it has none).
+  static ClipPtr Take(const ClipPtr& clip, Rng& rng);
+  // A playback-rate factor for one play of `take`, drawn within its pitch range.
+  static float DrawPitch(const AudioClip& take, Rng& rng);
+  // The names of `names` that have no recording (they play generated tones), sorted, each once.
+  static std::vector<std::string> WithoutRecording(const std::vector<std::string>& names);
+  // Logs once (per list of names) which of `names` have no recording, or nothing when all have
+  // one. A name first asked for after a report, and not in it, is then named on its own.
+  static void ReportMissing(const std::vector<std::string>& names);
   static void ClearCache();
 };
 
@@ -133,12 +150,14 @@ class AudioSource {
   bool playOnAwake = true;  // for the component that owns the source
   Vector3 position;         // world position (kept by the owner)
 
-  // Plays the clip from its start (restarting it when playing).
+  // Plays the clip from its start (restarting it when playing): one of its takes, at the
+  // source's pitch times the take's drawn pitch, at the take's volume.
   void Play();
   void Stop();       // also stops one-shots
   void Pause();
   void UnPause();
-  // Plays `c` once over whatever plays, at volume x volumeScale; not affected by loop.
+  // Plays `c` once over whatever plays, at volume x volumeScale; not affected by loop. Takes,
+  // pitch and volume of the clip as in Play.
   void PlayOneShot(const ClipPtr& c, float volumeScale = 1);
   void PlayOneShot(std::string_view clipName, float volumeScale = 1) { PlayOneShot(AudioClips::Get(clipName), volumeScale); }
   // The clip or a one-shot is sounding (not paused).
@@ -155,10 +174,12 @@ class AudioSource {
  private:
   ClipPtr clip_;
   int voice_ = 0;
+  float voiceGain_ = 1;   // the playing take's volume
+  float voicePitch_ = 1;  // the playing take's drawn pitch
   bool paused_ = false;
   struct OneShot {
     int voice;
-    float scale;
+    float scale;  // volumeScale x the take's volume
   };
   std::vector<OneShot> oneShots_;
 };

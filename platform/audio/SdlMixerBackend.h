@@ -1,7 +1,13 @@
 #pragma once
 // The audio back end on SDL_mixer: one mixer channel per voice, clips loaded once (WAV/OGG
-// files, or the generated tones). SDL_mixer cannot change the playback rate, so a voice's
-// pitch is kept but not heard.
+// files, or the generated tones) and looped sample-exactly, so music loops have no gap.
+// - Pitch: a voice's pitch is heard as its playback rate, fixed when it starts (SDL_mixer cannot
+//   change a playing channel's rate): the decoded clip is resampled once per pitch step of
+//   0.02 (clips up to 8 s; longer ones play at their own rate).
+// - Long compressed files (over 1 MB, i.e. the long music tracks) are streamed as SDL_mixer's one
+//   music stream instead of decoded whole; a second stream started cuts the first.
+// - Every gain is scaled by kHeadroom, so that music and a few loud effects at once stay below
+//   clipping.
 #include <memory>
 
 #include "platform/audio/Audio.h"
@@ -10,6 +16,8 @@ namespace eng {
 
 class SdlMixerBackend final : public IAudioBackend {
  public:
+  static constexpr float kHeadroom = 0.55f;
+  static constexpr float kPitchStep = 0.02f;
   // Opens the audio device; null (warning logged) when there is none.
   static std::unique_ptr<SdlMixerBackend> Create();
   ~SdlMixerBackend() override;

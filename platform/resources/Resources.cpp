@@ -21,6 +21,7 @@ namespace {
 struct State {
   std::mutex mu;
   std::string root;  // empty until first asked or set
+  std::vector<std::string> packageFolders;  // empty: the default
   std::map<std::pair<std::string, std::type_index>, std::shared_ptr<void>> data;
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
   std::map<std::string, std::unique_ptr<AudioClipAsset>, std::less<>> clips;
@@ -280,13 +281,34 @@ const AudioClipAsset& Resources::GetAudioClip(std::string_view name) {
     if (file) {
       clip->file = *file;
       clip->placeholder = false;
-    } else {
-      Log::Warning("Audio clip not found: " + std::string(name) + " (silence is used)");
     }
   }
   std::lock_guard<std::mutex> lock(s.mu);
   auto [it, inserted] = s.clips.emplace(std::string(name), std::move(clip));
   return *it->second;
+}
+
+void Resources::SetPackageFolders(std::vector<std::string> folders) {
+  for (std::string& f : folders) f = StripTrailingSlashes(std::move(f));
+  auto& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.packageFolders = std::move(folders);
+}
+
+std::vector<std::string> Resources::PackageFolders() {
+  auto& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (s.packageFolders.empty()) return {"/usr/share"};
+  return s.packageFolders;
+}
+
+std::optional<std::string> Resources::FindPackageFile(std::string_view relative) {
+  if (!IsSafeAssetName(relative)) return std::nullopt;
+  for (const std::string& folder : PackageFolders()) {
+    std::string candidate = folder + "/" + std::string(relative);
+    if (IsFile(candidate)) return candidate;
+  }
+  return std::nullopt;
 }
 
 }  // namespace eng

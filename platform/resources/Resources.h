@@ -14,10 +14,12 @@
 //
 // All functions are thread-safe.
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "platform/engine/Json.h"
 
@@ -34,7 +36,7 @@ struct Sprite {
 struct AudioClipAsset {
   std::string name;
   std::string file;  // the .wav or .ogg file; empty for a placeholder
-  bool placeholder = true;  // no file: plays as silence
+  bool placeholder = true;  // no file here (the sound table or a generated tone stands in)
 };
 
 // True when `name` is a plain relative asset name ("a/b_c-1" style): not empty, at most 512
@@ -71,8 +73,17 @@ class Resources {
   // <root>/Sprites/<name>.png with its size read from the PNG header, or a placeholder.
   // The reference stays valid for the life of the program, also across ClearCache.
   static const Sprite& GetSprite(std::string_view name);
-  // <root>/Audio/<name>.wav, else .ogg, or a placeholder. Valid for the life of the program.
+  // <root>/Audio/<name>.wav, else .ogg, or a placeholder (quietly: the sound layer reports the
+  // names it has nothing for). Valid for the life of the program.
   static const AudioClipAsset& GetAudioClip(std::string_view name);
+
+  // Files that installed Debian packages provide (the recordings named by the sound table):
+  // folders searched in order, "/usr/share" unless set. Setting an empty list restores it.
+  static void SetPackageFolders(std::vector<std::string> folders);
+  static std::vector<std::string> PackageFolders();
+  // <folder>/<relative> for the first package folder where it is a regular file; nullopt when
+  // there is none or `relative` is not a plain relative name (IsSafeAssetName).
+  static std::optional<std::string> FindPackageFile(std::string_view relative);
 
   static void ClearCache();
 
@@ -102,5 +113,37 @@ std::shared_ptr<T> Resources::Load(std::string_view path) {
   }
   return std::static_pointer_cast<T>(CachePut(key, std::type_index(typeid(T)), std::move(obj)));
 }
+
+// A table made from one text asset of the current root (the picture and sound tables): made on
+// first use and again after the root changed or Forget. `make` gets the asset's text, or nullopt
+// when the asset does not exist (then the table is usually empty); it runs under the table's lock.
+template <class T>
+class RootTextTable {
+ public:
+  using Maker = std::shared_ptr<const T> (*)(const std::optional<std::string>& text);
+  RootTextTable(const char* path, Maker make) : path_(path), make_(make) {}
+
+  std::shared_ptr<const T> Get() {
+    std::string root = Resources::Root();
+    std::lock_guard lock(mu_);
+    if (table_ && root == root_) return table_;
+    root_ = std::move(root);
+    std::optional<std::string> text;
+    if (Resources::FindTextFile(path_)) text = Resources::LoadText(path_);
+    table_ = make_(text);
+    return table_;
+  }
+  void Forget() {
+    std::lock_guard lock(mu_);
+    table_.reset();
+  }
+
+ private:
+  const char* path_;
+  Maker make_;
+  std::mutex mu_;
+  std::string root_;
+  std::shared_ptr<const T> table_;
+};
 
 }  // namespace eng

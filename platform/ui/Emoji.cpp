@@ -229,32 +229,18 @@ std::vector<std::string> EmojiTable::Names() const {
 
 namespace {
 
-struct TableState {
-  std::mutex mu;
-  bool loaded = false;
-  std::string root;
-  std::shared_ptr<const EmojiTable> table = std::make_shared<EmojiTable>();
-};
-TableState& Tables() {
-  static TableState s;
-  return s;
+std::shared_ptr<const EmojiTable> ReadTable(const std::optional<std::string>& text) {
+  std::vector<std::string> errors;
+  auto table = std::make_shared<EmojiTable>(text ? EmojiTable::Parse(*text, &errors) : EmojiTable());
+  for (const std::string& e : errors) Log::Warning(std::string("sprites: ") + kTablePath + ".tsv " + e);
+  return table;
 }
 
 }  // namespace
 
 std::shared_ptr<const EmojiTable> SpritePictureTable() {
-  TableState& s = Tables();
-  std::string root = Resources::Root();
-  std::lock_guard lock(s.mu);
-  if (s.loaded && root == s.root) return s.table;
-  s.loaded = true;
-  s.root = root;
-  std::optional<std::string> text;
-  if (Resources::FindTextFile(kTablePath)) text = Resources::LoadText(kTablePath);
-  std::vector<std::string> errors;
-  s.table = std::make_shared<EmojiTable>(text ? EmojiTable::Parse(*text, &errors) : EmojiTable());
-  for (const std::string& e : errors) Log::Warning(std::string("sprites: ") + kTablePath + ".tsv " + e);
-  return s.table;
+  static RootTextTable<EmojiTable> table(kTablePath, &ReadTable);
+  return table.Get();
 }
 
 bool FindSpritePicture(std::string_view name, EmojiPicture* out) {

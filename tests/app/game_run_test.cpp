@@ -1,6 +1,7 @@
 // Whole runs of the game: the last change reaches the save file however the run ends, broken
 // content ends in the orderly stop (exit code 3, no signal), scripts click through the real hit
-// test and still get the headless answers to the start panels.
+// test and still get the headless answers to the start panels, and what a run with sound sounds
+// like.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,6 +18,9 @@
 
 #include "platform/sdk/PublisherSdk.h"
 #include "app/Run.h"
+#include "platform/audio/SoundCheck.h"
+#include "platform/audio/SoundTable.h"
+#include "platform/resources/Resources.h"
 #include "core/Core.h"
 #include "harness/GameHarness.h"
 #include "platform/device/Device.h"
@@ -166,11 +170,14 @@ struct Exit {
   std::string output;
 };
 
-// Runs the game executable with `args` (stdout and stderr together), killed after `limit`.
-Exit runGame(const std::vector<std::string>& args, const std::string& outFile, double limit = 60) {
+// Runs the game executable with `args` (stdout and stderr together) and `env` added to the
+// environment, killed after `limit`.
+Exit runGame(const std::vector<std::string>& args, const std::string& outFile, double limit = 60,
+             const std::vector<std::pair<std::string, std::string>>& env = {}) {
   Exit result;
   pid_t pid = ::fork();
   if (pid == 0) {
+    for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
     int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, 1);
     ::dup2(fd, 2);
@@ -295,6 +302,42 @@ TEST(GameExecutable, ScriptsThatAreNotRegularFilesAreRefusedAtOnce) {
                      tmp.File("out.txt"), 20);
     EXPECT_FALSE(e.signaled) << "blocked on " << script;
     EXPECT_EQ(e.code, 2) << e.output;
+  }
+}
+
+// What SDL's disk audio driver writes of a first start (into the first match) and of a second
+// start (the lobby): recordings and music, not a tone, and below clipping.
+TEST(GameExecutable, AHeadlessRunWithSoundPlaysRecordingsBelowClipping) {
+  eng::Resources::SetRoot(std::string(KV_SOURCE_DIR) + "/assets");
+  eng::ForgetSoundTable();
+  std::shared_ptr<const eng::SoundTable> table = eng::CurrentSoundTable();
+  std::string absent;
+  for (const std::string& n : table->Names())
+    for (const eng::SoundTake& t : *table->Find(n))
+      if (!eng::Resources::FindPackageFile(t.file) && absent.find(t.package) == std::string::npos) absent += " " + t.package;
+  eng::Resources::SetRoot("");
+  eng::ForgetSoundTable();
+  if (!absent.empty()) GTEST_SKIP() << "sound packages not installed (scripts/setup installs them):" << absent;
+
+  kvtest::TempDir tmp;
+  struct Run {
+    const char* what;
+    double seconds;
+  } runs[] = {{"match", 10}, {"lobby", 8}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    const std::string capture = tmp.File(std::string(r.what) + ".raw");
+    Exit e = runGame({"--headless", "--audio", "--seconds", std::to_string(r.seconds), "--data-dir", tmp.File("data")},
+                     tmp.File("out.txt"), 120, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}});
+    ASSERT_EQ(e.code, 0) << e.output;
+    EXPECT_EQ(e.output.find("no recording"), std::string::npos) << e.output;
+    EXPECT_EQ(e.output.find("cannot"), std::string::npos) << e.output;
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(eng::ReadRawSound(capture, &samples)) << e.output;
+    const eng::SoundReport report = eng::AnalyseSound(samples, 2, 44100);
+    EXPECT_GT(static_cast<double>(report.frames), 0.8 * r.seconds * 44100) << eng::Describe(report);
+    EXPECT_FALSE(eng::ClipsOrIsATone(report)) << eng::Describe(report);
+    EXPECT_LT(report.silentShare, 0.6f) << "only the start-up is silent: " << eng::Describe(report);
   }
 }
 

@@ -57,6 +57,8 @@ TEST(Options, NumbersAreCheckedInTheTypeTheyAreUsedIn) {
   EXPECT_EQ(parse({"--backend-ca", "/tmp/ca.pem"}, &error)->backendCa, "/tmp/ca.pem");
   EXPECT_TRUE(parse({}, &error)->autoAnswers);
   EXPECT_FALSE(parse({"--no-auto-answers"}, &error)->autoAnswers);
+  EXPECT_FALSE(parse({}, &error)->audio);
+  EXPECT_TRUE(parse({"--headless", "--audio"}, &error)->audio);
   // An unknown option is named log-safe: no raw escape codes reach the terminal.
   EXPECT_FALSE(parse({"--\x1b[2Jx"}, &error));
   EXPECT_EQ(error.find('\x1b'), std::string::npos);

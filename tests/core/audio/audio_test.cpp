@@ -30,6 +30,7 @@ class AudioTest : public ::testing::Test {
     Core::GameSettings = std::make_shared<GameSettings>();
     AudioSettings& a = Core::GameSettings->Audio;
     a.LobbyClips = {"lobby_a", "lobby_b"};
+    a.MatchClips = {"match_a"};
     a.Clicks = {"click_a", "click_b"};
     a.PopupShow = {"show"};
     a.PopupHide = {"hide"};
@@ -68,11 +69,13 @@ class AudioTest : public ::testing::Test {
 TEST_F(AudioTest, InitBuildsTheSourcesOnceUnderTheService) {
   std::vector<std::string> names;
   for (auto& child : audio->gameObject()->children()) names.push_back(child->name());
-  ASSERT_EQ(names.size(), 12u);
+  ASSERT_EQ(names.size(), 13u);
   EXPECT_EQ(names[0], "theme audio");
-  EXPECT_EQ(names[1], "ui audios");
-  for (size_t i = 2; i < names.size(); ++i) EXPECT_EQ(names[i], "world audio source");
+  EXPECT_EQ(names[1], "match theme audio");
+  EXPECT_EQ(names[2], "ui audios");
+  for (size_t i = 3; i < names.size(); ++i) EXPECT_EQ(names[i], "world audio source");
   EXPECT_TRUE(audio->themeSource()->loop);
+  EXPECT_TRUE(audio->matchThemeSource()->loop);
   for (int i = 0; i < AudioManager::kWorldSources; ++i) {
     eng::AudioSource* s = audio->worldSource(i);
     EXPECT_EQ(s->spatialBlend, 1.0f);
@@ -221,6 +224,49 @@ TEST_F(AudioTest, PlayingAgainDuringTheFadeRestartsFromThePresentLevel) {
   h.RunSeconds(0.4);
   EXPECT_FLOAT_EQ(themeVolume(), 0.65f);
   EXPECT_TRUE(audio->themeSource()->isPlaying());
+}
+
+TEST_F(AudioTest, TheMatchMusicFadesInAsTheLobbyMusicFadesOutAndBack) {
+  eng::AudioSource* lobby = audio->themeSource();
+  eng::AudioSource* match = audio->matchThemeSource();
+  audio->PlayLobbyTheme();
+  h.RunSeconds(1.0);
+  audio->PlayMatchTheme();
+  EXPECT_EQ(clipOf(match), "match_a");
+  EXPECT_FALSE(audio->themeIsPlaying);
+  h.RunSeconds(0.5);
+  // Both are heard half way: the lobby's at 0.65 - 0.25, the match's at +1 per second.
+  EXPECT_NEAR(lobby->volume, 0.40f, 0.02f);
+  EXPECT_NEAR(match->volume, 0.50f, 0.02f);
+  EXPECT_TRUE(lobby->isPlaying());
+  EXPECT_TRUE(match->isPlaying());
+  h.RunSeconds(1.0);
+  EXPECT_TRUE(lobby->isPaused());
+  EXPECT_FLOAT_EQ(match->volume, 0.65f);
+  h.RunSeconds(30);  // the loop goes on
+  EXPECT_TRUE(match->isPlaying());
+  int started = voices->startedCount;
+  audio->PlayMatchTheme();  // the next arena: the music goes on
+  EXPECT_EQ(voices->startedCount, started);
+
+  // Back in the lobby: the lobby music starts again from its beginning and the match music fades out.
+  audio->PlayLobbyTheme();
+  EXPECT_FALSE(audio->matchThemeIsPlaying);
+  h.RunSeconds(0.5);
+  EXPECT_NEAR(lobby->volume, 0.50f, 0.02f);
+  EXPECT_NEAR(match->volume, 0.40f, 0.02f);
+  h.RunSeconds(1.0);
+  EXPECT_FALSE(match->isPlaying());
+  EXPECT_FLOAT_EQ(lobby->volume, 0.65f);
+  EXPECT_EQ(voices->ActiveVoices().size(), 1u) << "the match music's voice is stopped";
+
+  // Without match clips the lobby music only fades out.
+  Core::GameSettings->Audio.MatchClips.clear();
+  started = voices->startedCount;
+  audio->PlayMatchTheme();
+  h.RunSeconds(1.5);
+  EXPECT_EQ(voices->startedCount, started);
+  EXPECT_TRUE(lobby->isPaused());
 }
 
 TEST_F(AudioTest, WithoutLobbyClipsTheMusicStaysSilent) {

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "harness/GameHarness.h"
 #include "platform/audio/SdlMixerBackend.h"
+#include "platform/audio/SoundCheck.h"
 
 namespace eng {
 namespace {
@@ -149,6 +157,78 @@ TEST(SdlMixer, PlaysOnTheDummyDriver) {
 
 namespace eng {
 namespace {
+
+TEST(SdlMixer, PitchedVoicesPlayAndASecondStreamCutsTheFirst) {
+  auto mixer = SdlMixerBackend::Create();
+  if (!mixer) GTEST_SKIP() << "no audio device";
+  ClipPtr c = AudioClips::Get("mixer_pitch_probe");
+  for (float pitch : {0.7f, 1.0f, 1.13f, 3.9f}) {
+    int v = mixer->Start(c, false, 0.5f, pitch);
+    ASSERT_NE(v, 0) << pitch;
+    EXPECT_TRUE(mixer->IsActive(v)) << pitch;
+    mixer->Stop(v);
+    EXPECT_FALSE(mixer->IsActive(v));
+  }
+  // The long music tracks are streamed; there is one stream.
+  const std::string track = "/usr/share/games/frozen-bubble/snd/introzik.ogg";
+  if (!std::ifstream(track)) GTEST_SKIP() << "frozen-bubble-data is not installed: no long track to stream";
+  auto a = std::make_shared<AudioClip>();
+  a->name = "stream_a";
+  a->file = track;
+  auto b = std::make_shared<AudioClip>(*a);
+  b->name = "stream_b";
+  int va = mixer->Start(a, true, 0.5f, 1);
+  ASSERT_NE(va, 0);
+  EXPECT_TRUE(mixer->IsActive(va));
+  mixer->SetPaused(va, true);
+  EXPECT_TRUE(mixer->IsActive(va)) << "a paused stream is still active";
+  mixer->SetPaused(va, false);
+  int vb = mixer->Start(b, true, 0.5f, 1);
+  ASSERT_NE(vb, 0);
+  EXPECT_FALSE(mixer->IsActive(va));
+  EXPECT_TRUE(mixer->IsActive(vb));
+  mixer->Stop(vb);
+  EXPECT_FALSE(mixer->IsActive(vb));
+}
+
+// A looping clip heard through SDL's disk driver: the loop joins without a gap of silence.
+TEST(SdlMixer, ALoopJoinsWithoutAGap) {
+  kvtest::TempDir tmp;
+  const std::string capture = tmp.File("loop.raw");
+  const std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+  ::setenv("SDL_AUDIODRIVER", "disk", 1);
+  ::setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
+  auto mixer = SdlMixerBackend::Create();
+  if (driver.empty()) ::unsetenv("SDL_AUDIODRIVER");
+  else ::setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  if (!mixer) GTEST_SKIP() << "no disk audio driver";
+  // 0.1 s holding 40 whole cycles of 400 Hz, at the device's rate: its end meets its start.
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = "loop_probe";
+  clip->sampleRate = 44100;
+  clip->length = 0.1f;
+  for (int i = 0; i < 4410; ++i)
+    clip->samples.push_back(static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 400 * i / 44100.0))));
+  const int v = mixer->Start(clip, true, 1, 1);
+  ASSERT_NE(v, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  EXPECT_TRUE(mixer->IsActive(v));
+  mixer->Stop(v);
+  mixer.reset();  // closes the capture
+  std::vector<int16_t> samples;
+  ASSERT_TRUE(ReadRawSound(capture, &samples));
+  size_t first = 0;
+  while (first < samples.size() && std::abs(samples[first]) < 200) ++first;
+  const size_t span = 2 * 44100 / 2;  // half a second of stereo: five loops
+  ASSERT_GT(samples.size(), first + span) << "the capture holds " << samples.size() / 2 << " frames";
+  // A 400 Hz sine is near zero for a sample or two at each crossing; a gap would be far longer.
+  size_t run = 0, longest = 0;
+  for (size_t i = first; i < first + span; i += 2) {
+    run = std::abs(samples[i]) < 200 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LE(longest, 3u);
+}
 
 TEST(AudioComponents, SourceFollowsItsObjectAndStopsWhenDisabled) {
   kvtest::EngineHarness h;

@@ -79,12 +79,15 @@ size_t pooled() {
   return n;
 }
 
+// The worlds of the player's league whose first arena is open.
 int worldsReached() {
   if (!Core::GameData) return 0;
+  const auto& leagues = Core::GameData->Worlds.leagues;
+  const size_t league = static_cast<size_t>(Core::Player.CurrentLeagueIndex());
+  if (league >= leagues.size()) return 0;
   int n = 0;
-  for (const Kelvane::LeagueData& league : Core::GameData->Worlds.leagues)
-    for (const Kelvane::WorldData& world : league.worlds)
-      if (Core::Player.CompleteArenasNumber(world.id) > 0) ++n;
+  for (const Kelvane::WorldData& world : leagues[league].worlds)
+    if (!world.arenas.empty() && Core::Player.IsArenaUnlocked(world.arenas.front().id)) ++n;
   return n;
 }
 

@@ -215,7 +215,7 @@ bool goBack(UICore& ui, LobbyPilot& p, const char* what) {
 
 bool answerShop(UICore& ui, LobbyPilot& p) {
   std::vector<ShopChestItem*> chests = ui.bank->gameObject()->GetComponentsInChildren<ShopChestItem>();
-  const bool tutorial = ui.bank && shown(ui.bank->chestHandTutorial);
+  const bool tutorial = shown(ui.bank->chestHandTutorial);
   for (size_t i = 0; i < chests.size(); ++i) {
     const ShopChestItem& chest = *chests[i];
     if (p.Try("opened a chest with a key", (tutorial && chest.keyType == MoneyType::Key1) || keys(chest.keyType) > 0,

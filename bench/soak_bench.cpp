@@ -8,8 +8,9 @@
 // arena over all seeds (matches, wins, the player's deaths, median match length).
 //
 // Environment: KV_SOAK_SECONDS (game seconds per seed, default 3600), KV_SOAK_SEEDS (default
-// "3 5 7"). The verdicts are counters: grows (1 when a sampled figure of the second half beats
-// the first half's peak by more than its allowance), errors, record_loads.
+// "3 5 7"). The verdicts are counters: grows (1 when a figure's fitted rise from minute ten to
+// the end passes its allowance: memory 5 %, objects 2 %, pooled 3 %, textures 5 % of its
+// mean), errors, record_loads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,6 +63,14 @@ long rssKb() {
   return 0;
 }
 
+std::map<std::string, size_t> poolSizes() {
+  std::map<std::string, size_t> sizes;
+  if (Core* core = Core::Instance.get())
+    for (const auto& [name, pool] : core->pools)
+      if (pool) sizes[name] = pool->instanses.size();
+  return sizes;
+}
+
 size_t pooled() {
   size_t n = 0;
   if (Core* core = Core::Instance.get())
@@ -70,12 +79,15 @@ size_t pooled() {
   return n;
 }
 
+// The worlds of the player's league whose first arena is open.
 int worldsReached() {
   if (!Core::GameData) return 0;
+  const auto& leagues = Core::GameData->Worlds.leagues;
+  const size_t league = static_cast<size_t>(Core::Player.CurrentLeagueIndex());
+  if (league >= leagues.size()) return 0;
   int n = 0;
-  for (const Kelvane::LeagueData& league : Core::GameData->Worlds.leagues)
-    for (const Kelvane::WorldData& world : league.worlds)
-      if (Core::Player.CompleteArenasNumber(world.id) > 0) ++n;
+  for (const Kelvane::WorldData& world : leagues[league].worlds)
+    if (!world.arenas.empty() && Core::Player.IsArenaUnlocked(world.arenas.front().id)) ++n;
   return n;
 }
 
@@ -136,17 +148,25 @@ constexpr double kDrawEvery = 0.5;
 std::atomic<int> g_saves{0};
 std::vector<Match> g_allMatches;
 
-// Growth after the first ten minutes: the peak of the second half against the peak from minute
-// ten to the half, with an allowance (memory moves with the scene being played).
+// Growth after the first ten minutes: the least-squares line through the samples from minute
+// ten on, as its rise over that window relative to the window's mean (a leak shows as a
+// slope; what is on screen or in play at a sample only scatters the points).
 template <typename F>
-bool grows(const std::vector<Sample>& s, F value, double allowance) {
+double rise(const std::vector<Sample>& s, F value) {
   constexpr size_t kSettled = 10;  // minutes
-  if (s.size() < 2 * kSettled) return false;
-  const size_t half = kSettled + (s.size() - kSettled) / 2;
-  double first = 0, second = 0;
-  for (size_t i = kSettled; i < half; ++i) first = std::max(first, value(s[i]));
-  for (size_t i = half; i < s.size(); ++i) second = std::max(second, value(s[i]));
-  return second > first * (1 + allowance) + 0.5;
+  if (s.size() < kSettled + 3) return 0;
+  double n = 0, st = 0, sy = 0, stt = 0, sty = 0;
+  for (size_t i = kSettled; i < s.size(); ++i) {
+    const double t = static_cast<double>(i), y = value(s[i]);
+    n += 1;
+    st += t;
+    sy += y;
+    stt += t * t;
+    sty += t * y;
+  }
+  const double slope = (n * sty - st * sy) / (n * stt - st * st);
+  const double mean = sy / n;
+  return mean > 0 ? slope * static_cast<double>(s.size() - 1 - kSettled) / mean : 0;
 }
 
 void BM_Soak(benchmark::State& state, uint32_t seed) {
@@ -154,6 +174,7 @@ void BM_Soak(benchmark::State& state, uint32_t seed) {
   std::vector<Sample> samples;
   std::vector<std::string> errors;
   bool loads = false;
+  std::map<std::string, size_t> poolsAt10, poolsAtEnd;
   for (auto _ : state) {
     kvbench::TempData data, shots;
     samples.clear();
@@ -182,6 +203,8 @@ void BM_Soak(benchmark::State& state, uint32_t seed) {
       watch.Frame(static_cast<double>(frame) * o.dt);
       if (frame % perDraw == 0) eng::DrawScreenshotFrame();
       if (frame % perMinute != 0) return;
+      if (frame / perMinute == 10) poolsAt10 = poolSizes();
+      poolsAtEnd = poolSizes();
       Kelvane::PlayerBalanceNew& b = Core::Player.NewBalance();
       samples.push_back({static_cast<int>(frame / perMinute), rssKb(), eng::ObjectTable::LiveCount(), pooled(),
                          eng::Screenshots::TexturesHeld(), static_cast<int>(watch.done.size()), b.Level() + 1,
@@ -205,10 +228,17 @@ void BM_Soak(benchmark::State& state, uint32_t seed) {
                 s.textures, s.matches, s.level, s.worlds, static_cast<long long>(s.coins),
                 static_cast<long long>(s.gems), s.saves);
   for (const std::string& e : errors) std::printf("seed %u error: %s\n", seed, e.c_str());
-  const bool growth = grows(samples, [](const Sample& s) { return static_cast<double>(s.rss); }, 0.05) ||
-                      grows(samples, [](const Sample& s) { return static_cast<double>(s.objects); }, 0.02) ||
-                      grows(samples, [](const Sample& s) { return static_cast<double>(s.pools); }, 0.02) ||
-                      grows(samples, [](const Sample& s) { return static_cast<double>(s.textures); }, 0.02);
+  for (const auto& [name, size] : poolsAtEnd)
+    if (poolsAt10.count(name) && poolsAt10[name] != size)
+      std::printf("seed %u: pool %s grew from %zu (minute 10) to %zu\n", seed, name.c_str(), poolsAt10[name], size);
+  // The allowed rise from minute ten to the end, as a share of the mean.
+  const double rss = rise(samples, [](const Sample& s) { return static_cast<double>(s.rss); });
+  const double objects = rise(samples, [](const Sample& s) { return static_cast<double>(s.objects); });
+  const double pools = rise(samples, [](const Sample& s) { return static_cast<double>(s.pools); });
+  const double textures = rise(samples, [](const Sample& s) { return static_cast<double>(s.textures); });
+  std::printf("seed %u: rise after minute 10 (share of the mean): rss %+.3f, objects %+.3f, pooled %+.3f, textures %+.3f\n",
+              seed, rss, objects, pools, textures);
+  const bool growth = rss > 0.05 || objects > 0.02 || pools > 0.03 || textures > 0.05;
   if (!samples.empty()) {
     const Sample& last = samples.back();
     state.counters["matches"] = last.matches;

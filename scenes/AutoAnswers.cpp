@@ -18,6 +18,8 @@
 #include "ui/FreeCurrencyButtons.h"
 #include "ui/InventoryItemUI.h"
 #include "ui/LevelGiftsPanel.h"
+#include "ui/RotaryPanel.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "ui/TrophyRoadParts.h"
 #include "ui/UIBack.h"
 #include "ui/UIBank.h"
@@ -118,7 +120,8 @@ bool holdsKeys() { return keys(MoneyType::Key1) > 0 || keys(MoneyType::Key2) > 0
 // What one stay in the lobby (from one match to the next) has done already: each errand is
 // tried once per stay, so one that cannot be completed never holds up the next match.
 struct LobbyStay {
-  bool trophy = false, daily = false, dailyCollect = false, chest = false, equip = false, energy = false;
+  bool trophy = false, daily = false, dailyCollect = false, chest = false, equip = false, energy = false,
+       wheel = false;
 };
 
 struct LobbyPilot {
@@ -168,6 +171,14 @@ bool answerPopups(UICore& ui, LobbyPilot& p) {
     if (p.Try("claimed a level gift", gifts->CanClaim(), gifts->skinInfoBtn.get())) return true;
     if (p.Try("closed the level gifts", true, gifts->closeBtn.get())) return true;
   }
+  if (RotaryPanel* wheel = eng::GameObject::FindObjectOfType<RotaryPanel>()) {
+    // The free spin only (later ones are for ads), then the prize, then close.
+    const bool free = eng::PlayerPrefs::GetInt(RotaryPanel::kFirstRotaryKey, 0) == 0;
+    if (p.Try("spun the wheel", free && !wheel->isRoation, wheel->spinBtn.get())) return true;
+    if (p.Try("took the wheel's prize", shown(wheel->ResultUI), wheel->resultBtn.get())) return true;
+    if (p.Try("closed the wheel", !wheel->isRoation && !shown(wheel->ResultUI), wheel->closeBtn.get())) return true;
+    if (wheel->isRoation) return false;
+  }
   if (isOpen(ui.trophyRoad)) {
     size_t slot = 0;
     for (TrophyRoadWorld* world : ui.trophyRoad->gameObject()->GetComponentsInChildren<TrophyRoadWorld>())
@@ -204,7 +215,7 @@ bool goBack(UICore& ui, LobbyPilot& p, const char* what) {
 
 bool answerShop(UICore& ui, LobbyPilot& p) {
   std::vector<ShopChestItem*> chests = ui.bank->gameObject()->GetComponentsInChildren<ShopChestItem>();
-  const bool tutorial = ui.bank && shown(ui.bank->chestHandTutorial);
+  const bool tutorial = shown(ui.bank->chestHandTutorial);
   for (size_t i = 0; i < chests.size(); ++i) {
     const ShopChestItem& chest = *chests[i];
     if (p.Try("opened a chest with a key", (tutorial && chest.keyType == MoneyType::Key1) || keys(chest.keyType) > 0,
@@ -253,6 +264,12 @@ bool answerWorlds(UICore& ui, LobbyPilot& p) {
   return goBack(ui, p, "left the worlds");
 }
 
+// The lobby's lucky-wheel button.
+eng::Button* wheelButton(const UILobby& lobby) {
+  const eng::Transform* t = lobby.transform()->Find("BtnWheel");
+  return t ? t->gameObject()->GetComponent<eng::Button>() : nullptr;
+}
+
 bool answerLobby(UICore& ui, LobbyPilot& p) {
   UILobby& lobby = *ui.lobby;
   // The equip tutorial's hands lead first.
@@ -266,6 +283,17 @@ bool answerLobby(UICore& ui, LobbyPilot& p) {
   }
   if (p.Try("opened the daily bonus", !p.stay.daily && shown(lobby.dailyAttention), lobby.dailyReward.get())) {
     p.stay.daily = true;
+    return true;
+  }
+  // The free coins and gems along the bottom (each waits its own time between pickups).
+  if (lobby.freeMoneyAds) {
+    std::vector<FreeMoneyButton*> free = lobby.freeMoneyAds->GetComponentsInChildren<FreeMoneyButton>();
+    for (size_t i = 0; i < free.size(); ++i)
+      if (p.Try("took free money", free[i]->isActive(), free[i]->btn.get(), i)) return true;
+  }
+  const bool freeSpin = eng::PlayerPrefs::GetInt(RotaryPanel::kFirstRotaryKey, 0) == 0;
+  if (p.Try("opened the lucky wheel", !p.stay.wheel && freeSpin, wheelButton(lobby))) {
+    p.stay.wheel = true;
     return true;
   }
   if (p.Try("went to the shop for chests", !p.stay.chest && holdsKeys(), lobby.btnShop.get())) return true;

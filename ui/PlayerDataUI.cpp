@@ -56,7 +56,7 @@ bool PlayerDataUI::isBusy() const { return static_cast<bool>(targetChar); }
 
 void PlayerDataUI::SetCharacter(Character* character) { targetChar = character; }
 
-void PlayerDataUI::SetName(const std::string& name) {
+void PlayerDataUI::SetPlayerName(const std::string& name) {
   if (playerNameField) playerNameField->SetText(name);
 }
 

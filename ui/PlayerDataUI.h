@@ -65,7 +65,8 @@ class PlayerDataUI : public eng::Behaviour {
   void SetCharacter(Character* character);
   // Text "health / max", the fill and its colour, and the tick strip.
   void SetHealth(int64_t health, int64_t maxHealth, bool isMine);
-  void SetName(const std::string& name);
+  // The name on the plate.
+  void SetPlayerName(const std::string& name);
   void PlayLevelUp();
   // The late-frame step (placement, transparency, marks); public for tests.
   void Follow();

@@ -240,7 +240,7 @@ void UIGame::BindMatchHooks() {
     PlayerDataUI* plate = self->PlateOf(c);
     if (!plate) plate = self->GetPlayerUI(c);
     if (!plate) return;
-    plate->SetName(c->playerName);
+    plate->SetPlayerName(c->playerName);
     if (c->perksProgress) plate->SetHealth(c->perksProgress->health, c->perksProgress->maxHealth, c->isMine());
     plate->gameObject()->SetActive(true);
   });
@@ -254,7 +254,7 @@ void UIGame::BindMatchHooks() {
     if (PlayerDataUI* plate = self ? self->PlateOf(c) : nullptr) plate->SetHealth(health, maxHealth, isMine);
   });
   hooks_.Fill(MatchUI::SetPlateName, [self](Character* c, const std::string& name) {
-    if (PlayerDataUI* plate = self ? self->PlateOf(c) : nullptr) plate->SetName(name);
+    if (PlayerDataUI* plate = self ? self->PlateOf(c) : nullptr) plate->SetPlayerName(name);
   });
   hooks_.Fill(MatchUI::PlateLevelUp, [self](Character* c) {
     if (PlayerDataUI* plate = self ? self->PlateOf(c) : nullptr) plate->PlayLevelUp();

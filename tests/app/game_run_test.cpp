@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -235,12 +236,14 @@ TEST(GameExecutable, AnUnattendedFirstStartGoesOnPlayingThroughTheLobbyTheSameWa
   EXPECT_GE(countOf(taps[0], "Autopilot: equipped a better item"), 1);
   EXPECT_EQ(taps[0], taps[1]);
 
-  // Both runs saved the same record, and the executable prints it deciphered.
+  // Both runs saved the same record, and the executable prints it deciphered (the wall-clock
+  // times of its free pickups aside).
   Exit r0 = runGame({"--print-record", "--data-dir", tmp.File("data0")}, tmp.File("r0.txt"));
   Exit r1 = runGame({"--print-record", "--data-dir", tmp.File("data1")}, tmp.File("r1.txt"));
   EXPECT_EQ(r0.code, 0) << r0.output;
   EXPECT_NE(r0.output.find("\"BalanceSave\""), std::string::npos) << r0.output;
-  EXPECT_EQ(r0.output, r1.output);
+  const std::regex ticks("[0-9]{15,}");
+  EXPECT_EQ(std::regex_replace(r0.output, ticks, "(time)"), std::regex_replace(r1.output, ticks, "(time)"));
   Exit none = runGame({"--print-record", "--data-dir", tmp.File("empty")}, tmp.File("none.txt"));
   EXPECT_EQ(none.code, 2) << none.output;
 }

@@ -1,6 +1,7 @@
 // The autopilot in the lobby, on the real widget tree: popups answered through the hit test
 // before anything under them, then Play and the latest world's card; without energy it closes
 // the popup and waits instead of pressing Play again and again.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ class LobbyAutopilotTest : public LobbyFixture {
     return taps;
   }
 
+  // The taps that are `wanted`, in order (the other errands of a stay come in between).
+  static std::vector<std::string> Only(const std::vector<std::string>& taps, const std::vector<std::string>& wanted) {
+    std::vector<std::string> out;
+    for (const std::string& t : taps)
+      if (std::find(wanted.begin(), wanted.end(), t) != wanted.end()) out.push_back(t);
+    return out;
+  }
+
   EnergyData savedEnergy = Core::GameSettings ? Core::GameSettings->Energy : EnergyData{};
 };
 
@@ -56,10 +65,13 @@ TEST_F(LobbyAutopilotTest, PopupsAreAnsweredBeforePlayAndThenTheLatestWorldIsCho
   LevelUp()->Show(3, 40, 300, 274);
   Settle();
   const std::vector<std::string> taps =
-      Drive(30, [this] { return ui->state != UIState::Lobby && ui->state != UIState::GameWorlds; });
-  const std::vector<std::string> expected{"took the reward", "took the reward", "closed the level-up", "pressed Play",
-                                          "chose world 1"};
-  EXPECT_EQ(taps, expected);
+      Drive(60, [this] { return WorldListItemUI::started || ui->state == UIState::Game; });
+  // The popups first, before any errand of the lobby; the world's card last.
+  const std::vector<std::string> popups{"took the reward", "took the reward", "closed the level-up"};
+  ASSERT_GE(taps.size(), 5u) << ::testing::PrintToString(taps);
+  EXPECT_EQ(std::vector<std::string>(taps.begin(), taps.begin() + 3), popups) << ::testing::PrintToString(taps);
+  EXPECT_EQ(Only(taps, {"pressed Play", "chose world 1"}), (std::vector<std::string>{"pressed Play", "chose world 1"}));
+  EXPECT_EQ(taps.back(), "chose world 1");
   EXPECT_FALSE(ui->rewardPopup->Active());
   EXPECT_FALSE(LevelUp()->Active());
   EXPECT_TRUE(WorldListItemUI::started) << "the card started the world";
@@ -72,17 +84,13 @@ TEST_F(LobbyAutopilotTest, WithoutEnergyItClosesThePopupAndWaitsInsteadOfPressin
   Core::Player.NewBalance().SetEnergy(0);
   Core::Player.NewBalance().SetLastEnergyRestoreTime(eng::Clock::UtcNowTicks());  // refilling from now
   const std::vector<std::string> taps = Drive(40, [this] { return ui->state == UIState::Game; });
-  const std::vector<std::string> expected{"pressed Play",
-                                          "chose world 1",
-                                          "closed UINoEnergy",
-                                          "left the worlds to wait for energy",
-                                          "went for free energy",
-                                          "took the free energy",
-                                          "took the reward",
-                                          "left the shop",
-                                          "pressed Play",
-                                          "chose world 1"};
-  EXPECT_EQ(taps, expected);
+  const std::vector<std::string> road{"pressed Play",         "chose world 1",        "closed UINoEnergy",
+                                      "left the worlds to wait for energy",
+                                      "went for free energy", "took the free energy"};
+  std::vector<std::string> expected = road;
+  expected.insert(expected.end(), {"pressed Play", "chose world 1"});
+  std::vector<std::string> wanted = road;
+  EXPECT_EQ(Only(taps, wanted), expected) << ::testing::PrintToString(taps);
   EXPECT_EQ(ui->state, UIState::Game) << "the match started on the free energy";
 }
 

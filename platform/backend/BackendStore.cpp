@@ -223,7 +223,8 @@ class BackendStore::Lease {
 std::unique_ptr<BackendStore::Connection> BackendStore::OpenConnection(std::string* error) {
   auto c = std::make_unique<Connection>();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path_.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+  if (const int rc = sqlite3_open_v2(path_.c_str(), &c->db, flags, nullptr); rc != SQLITE_OK) {
+    failCode_ = rc & 0xff;
     if (error) *error = std::string("cannot open the backend store: ") + (c->db ? sqlite3_errmsg(c->db) : "");
     return nullptr;
   }
@@ -231,25 +232,36 @@ std::unique_ptr<BackendStore::Connection> BackendStore::OpenConnection(std::stri
     sqlite3_busy_timeout(c->db, 5000);
     if (!memory_) c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   } catch (const Refused& r) {
+    failCode_ = sqlite3_errcode(c->db) & 0xff;
     if (error) *error = "cannot set up the backend store: " + r.message;
     return nullptr;
   }
   return c;
 }
 
-std::unique_ptr<BackendStore> BackendStore::Open(const std::string& path, StoreConfig config, std::string* error) {
+std::unique_ptr<BackendStore> BackendStore::Open(const std::string& path, StoreConfig config, std::string* error,
+                                                  bool* unreadable) {
+  if (unreadable) *unreadable = false;
   std::unique_ptr<BackendStore> store(new BackendStore());
   store->path_ = path;
   store->memory_ = path == ":memory:";
   if (config.statistics.empty()) config.statistics = GameStatisticRules();
   store->config_ = std::move(config);
+  auto damaged = [&] {
+    if (unreadable) *unreadable = store->failCode_ == SQLITE_NOTADB || store->failCode_ == SQLITE_CORRUPT;
+  };
   auto first = store->OpenConnection(error);
-  if (!first) return nullptr;
+  if (!first) {
+    damaged();
+    return nullptr;
+  }
   // Readable by its user only (SQLite gives its journal files the same mode).
   if (!store->memory_) ::chmod(path.c_str(), 0600);
   try {
     first->Exec(kSchema);
   } catch (const Refused& r) {
+    store->failCode_ = sqlite3_errcode(first->db) & 0xff;
+    damaged();
     if (error) *error = "cannot create the backend tables: " + r.message;
     return nullptr;
   }

@@ -63,8 +63,11 @@ class BackendStore {
   BackendStore& operator=(const BackendStore&) = delete;
 
   // Opens (creating when missing) the store at `path` (":memory:" for a store that is not kept;
-  // such a store allows a single connection). nullptr with `error` when it cannot.
-  static std::unique_ptr<BackendStore> Open(const std::string& path, StoreConfig config, std::string* error);
+  // such a store allows a single connection). nullptr with `error` when it cannot;
+  // `unreadable`, when given, is then set when the file is not a database or is damaged (rather
+  // than, say, locked or on a full disk).
+  static std::unique_ptr<BackendStore> Open(const std::string& path, StoreConfig config, std::string* error,
+                                            bool* unreadable = nullptr);
 
   // Runs one request. Safe to call from several threads at once (each call uses a connection
   // of its own).
@@ -77,6 +80,7 @@ class BackendStore {
   class Lease;
   BackendStore() = default;
   std::unique_ptr<Connection> OpenConnection(std::string* error);
+  int failCode_ = 0;  // SQLite's primary result code of the last failed open
 
   std::string path_;
   StoreConfig config_;

@@ -108,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        10, "the match"),
             "the match did not start");
     Require(m.RunSeconds(kMatchSeconds), "the engine stopped in the match");
-    Core::Instance->GoToLobby();
+    // Home as the menus go there: the lobby scene, then its state.
+    Core::LoadLobbyScene([] {
+      if (Core::UI) Core::UI->SetState(UIState::Lobby);
+    });
     Require(m.RunUntil(InLobby, 10, "the lobby"), "the game did not come back to the lobby");
   }
   return 0;

@@ -155,13 +155,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 bool LoadScript(const std::string& path, eng::InputScript& script, std::string* error) {
   const std::string shown = eng::PrintableForLog(path);
-  std::optional<std::string> text = eng::ReadFile(path);
+  // The size is checked before anything is read: a script of gigabytes costs no memory.
+  std::string why;
+  std::optional<std::string> text = eng::ReadFile(path, kMaxScriptBytes, &why);
   if (!text) {
-    *error = "cannot read " + shown + " (missing, unreadable or not a regular file)";
-    return false;
-  }
-  if (text->size() > kMaxScriptBytes) {
-    *error = shown + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB";
+    *error = "cannot use the script: " + why;
     return false;
   }
   std::string parseError;

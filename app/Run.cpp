@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/backend/Backend.h"
 #include "platform/device/AtomicFile.h"
+#include "platform/device/DataDirLock.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
@@ -44,7 +46,41 @@ void rememberWindowSize(const eng::SdlRenderer* window) {
   eng::PlayerPrefs::SetInt(kWindowWidthKey, w);
   eng::PlayerPrefs::SetInt(kWindowHeightKey, h);
 }
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int signal) { gStopSignal = signal; }
+
+// SIGINT and SIGTERM end the run at the end of the frame, through the same end as any other
+// (the last picture, the save written), in a window and headless. Installed before SDL starts,
+// so SDL leaves them alone. A second signal meets the default action and ends the process at
+// once.
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    ::sigaction(SIGINT, &sa, &oldInt_);
+    ::sigaction(SIGTERM, &sa, &oldTerm_);
+  }
+  ~StopSignals() {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  static int Received() { return gStopSignal; }
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
 }  // namespace
+
 
 int64_t HeadlessFrames(double seconds, float dt) {
   const double n = seconds / static_cast<double>(dt);
@@ -66,6 +102,7 @@ int PrintRecord(const Options& opt) {
 }
 
 int RunGame(Options opt, const RunHooks& hooks) {
+  const StopSignals stopSignals;
   std::string error;
 
   if (!opt.timeUrl.empty() || !opt.timeCa.empty()) {
@@ -77,6 +114,18 @@ int RunGame(Options opt, const RunHooks& hooks) {
     PelkTimeUtils::SetTimeServer(url, opt.timeCa);
   }
   if (!opt.dataDir.empty()) eng::Device::SetDataDir(opt.dataDir);
+  // One game per data folder: a second one would write its record over the first one's.
+  eng::DataDirLock folderLock;
+  switch (folderLock.Acquire(eng::Device::DataDir(), &error)) {
+    case eng::DataDirLock::Result::Held: break;
+    case eng::DataDirLock::Result::HeldElsewhere:
+      eng::Log::Error("game: " + error + "; this start stops");
+      std::fprintf(stderr, "game: stopped: %s\n", error.c_str());
+      return kExitDataFolderInUse;
+    case eng::DataDirLock::Result::NotPossible:
+      eng::Log::Warning("game: " + error + "; a second game on this data folder would go unnoticed");
+      break;
+  }
   eng::Backend::SetServerUrl(opt.backendUrl);
   eng::Backend::SetCaFile(opt.backendCa);
   const std::string assets = opt.assets.empty() ? eng::Resources::FindDefaultRoot() : opt.assets;
@@ -167,7 +216,7 @@ int RunGame(Options opt, const RunHooks& hooks) {
   auto last = std::chrono::steady_clock::now();
   const auto started = last;
   int rc = 0;
-  while (t < limitSeconds && frames < limitFrames && !eng::Device::QuitRequested()) {
+  while (t < limitSeconds && frames < limitFrames && !eng::Device::QuitRequested() && !StopSignals::Received()) {
     float dt = opt.dt;
     if (window) {
       if (!eng::PumpWindowEvents(window->Height())) break;
@@ -197,6 +246,8 @@ int RunGame(Options opt, const RunHooks& hooks) {
       std::this_thread::sleep_until(started + std::chrono::duration<double>(t));
     }
   }
+  if (const int signal = StopSignals::Received())
+    eng::Log::Info(std::string("game: ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + " received; the run ends");
   if (!eng::Screenshots::TakeFinal()) rc = rc ? rc : 4;
   // The last change must not be lost: write what waits for the debounced save, and wait for a
   // write in flight (bounded; the file is replaced atomically, so a cut-off write loses only it).

@@ -2,9 +2,11 @@
 // One run of the game from parsed options: the engine, the window or the headless loop, the
 // input script, screenshots, and the end of the run. Returns the exit code: 0 after a normal
 // run, 2 for a script or first scene that cannot be used, 3 when the game stopped on broken
-// content (a fatal line names it), 4 when the last screenshot could not be written. However the
-// run ends (quit, the end of a bounded run, a fatal stop), a change of the player record still
-// waiting for its save is written first.
+// content (a fatal line names it), 4 when the last screenshot could not be written, 5 when
+// another game runs on the same data folder. However the run ends (quit, the end of a bounded
+// run, SIGINT or SIGTERM, a fatal stop), a change of the player record still waiting for its
+// save, or one made without a notification, is written first. A run ended by SIGINT or SIGTERM
+// ends like any other (exit code 0 when nothing else failed).
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +19,8 @@ struct RunHooks {
   // here; the game sets none).
   std::function<void(int64_t frame)> beforeFrame;
 };
+
+inline constexpr int kExitDataFolderInUse = 5;
 
 int RunGame(Options options, const RunHooks& hooks = {});
 // Writes the player record of the data folder to stdout as deciphered JSON: 0, or 2 when there

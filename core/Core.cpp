@@ -328,6 +328,9 @@ bool Core::SaveNow(double limitSeconds) {
     Instance->savePlayerDataRequest = false;
     Player.SaveLocal();
   }
+  if (!Player.FlushLocalSave(limitSeconds)) return false;
+  // A counter changed without a notification asked for no save; the file gets it now.
+  if (!Player.SaveIfChanged()) return true;
   return Player.FlushLocalSave(limitSeconds);
 }
 

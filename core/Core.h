@@ -121,7 +121,9 @@ class Core : public eng::Behaviour {
   // Called by the save when its work has ended (local write done, upload answered or skipped).
   void SaveFinished();
   // Writes a change still waiting for the debounced save (also one held back by a match) to the
-  // local file now and waits for the write in flight, at most `limitSeconds` of real time. Run
+  // local file now, or the record when it differs from what the file holds (a counter changed
+  // without a notification), and waits for the write in flight, at most `limitSeconds` of real
+  // time each. Run
   // when the run ends (quit, the end of a bounded run) and when the application is paused.
   // False when a write was still running when the time was up. Nothing is written while the
   // progress reset holds saves.

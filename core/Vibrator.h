@@ -2,9 +2,11 @@
 // Vibration back ends, one per platform (Core::Vibrator, chosen by Core::CreateVibrator). The
 // game makes one at start-up; nothing asks it to vibrate yet.
 //
-// The Android back end talks to the system's vibrator service through the Java bridge. Until
-// the bridge has a home of its own, its calls go through the small recorded seam below: every
-// call is appended to AndroidBridgeCalls() (and, on a device build, would be made for real).
+// The Android back end talks to the system's vibrator service in Java. The app's Java bridge
+// (platform/android/JavaBridge.h) makes static calls to classes only, while these calls read a
+// static field and call methods on the objects it gives, so they go through the small recorded
+// seam below: every call is appended to AndroidBridgeCalls() (and, on a device build, would be
+// made for real).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "data/DataAssets.h"
 
+#include <atomic>
+
 #include "core/Core.h"
 
 namespace Kelvane {
@@ -7,6 +9,14 @@ namespace Kelvane {
 TextSource ResourceText() {
   return [](const std::string& path) { return eng::Resources::LoadText(path); };
 }
+
+namespace ParsedTextReuse {
+namespace {
+std::atomic<bool> gEnabled{false};
+}  // namespace
+void SetEnabled(bool on) { gEnabled.store(on); }
+bool Enabled() { return gEnabled.load(); }
+}  // namespace ParsedTextReuse
 
 namespace DataPools {
 namespace {

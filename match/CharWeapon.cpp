@@ -67,7 +67,7 @@ void CharWeapon::fire(Character& me) {
     // Nothing in the hand: nothing to throw, to hear or to count.
     if (!slot_.volleyErrorLogged) {
       slot_.volleyErrorLogged = true;
-      eng::Log::Error(me.playerName + " has no weapon data (weapon id " + std::to_string(me.WeaponId()) +
+      eng::Log::Error(eng::PrintableForLog(me.playerName) + " has no weapon data (weapon id " + std::to_string(me.WeaponId()) +
                       "): it does not throw");
     }
     return;

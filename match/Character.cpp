@@ -258,7 +258,7 @@ void Character::chooseSpawnPosition() {
   eng::Transform* p = nullptr;
   if (GameCore::Spawns) p = Core::FirstLaunch ? GameCore::Spawns->GetTutorialSpawnPoint() : GameCore::Spawns->GetRandomPoint();
   if (!p) {
-    eng::Log::Error("No spawn point for " + playerName + ": placed at the origin");
+    eng::Log::Error("No spawn point for " + eng::PrintableForLog(playerName) + ": placed at the origin");
     PlaceAt({});
     return;
   }

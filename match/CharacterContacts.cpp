@@ -359,7 +359,7 @@ void Character::OnTriggerEnter(eng::Collider& other) {
         const std::string before = pp.GetValueForUI(perk, c);
         pp.Upgrade(perk);
         const std::string after = pp.GetValueForUI(perk, c);
-        eng::Log::Info("Island bonus: " + c->playerName + " " + (damage ? "Damage " : "MaxHealth ") + before + " -> " +
+        eng::Log::Info("Island bonus: " + eng::PrintableForLog(c->playerName) + " " + (damage ? "Damage " : "MaxHealth ") + before + " -> " +
                        after);
         MatchUI::Call(MatchUI::ShowPerkAnimation, perk, before, after);
         hideLabel(damage ? "DamageForAdLabel" : "MaxHealthForAdLabel");

@@ -104,7 +104,7 @@ void Character::ApplyDamage(int64_t damage, Character* from, bool isCritical, bo
   }
   onChangeHealthEvent();
   if (isDead()) {
-    eng::Log::Info("Death: " + playerName + " (" + DamageSourceName(source) +
+    eng::Log::Info("Death: " + eng::PrintableForLog(playerName) + " (" + DamageSourceName(source) +
                    (from && from != this ? ", by " + from->playerName : std::string()) + ")");
     myDeath();
     if (from && from != this) {
@@ -226,7 +226,7 @@ void Character::AdsForLife(bool success) {
   meWaitingForAdsLife = false;
   if (!GameCore::GameMode) return;
   if (success) {
-    eng::Log::Info("Revive: " + playerName);
+    eng::Log::Info("Revive: " + eng::PrintableForLog(playerName));
     perksProgress->adsRespawnTaken = true;
     perksProgress->health = perksProgress->maxHealth;
     onChangeHealthEvent();
@@ -253,7 +253,7 @@ void Character::AdsForLife(bool success) {
 void Character::RpcCountKillFor(int killerViewId, bool) {
   Character* killer = GameCore::GetPlayer(killerViewId);
   if (!killer) return;
-  eng::Log::Info("Kill: " + killer->playerName + " killed " + playerName);
+  eng::Log::Info("Kill: " + eng::PrintableForLog(killer->playerName) + " killed " + eng::PrintableForLog(playerName));
   killer->addKill(true);
   killer->AddKillExp(perksProgress->gameLevel, false);
   ++Deaths;

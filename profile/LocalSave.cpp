@@ -127,7 +127,7 @@ void ThreadLoader::ThreadedWork(const std::string& path, Shared& shared) {
     RemoveStaleTemporaries(path);
     if (!FileExists(path)) {
       shared.outcome = Outcome::NoFile;
-    } else if (auto text = eng::ReadFile(path)) {
+    } else if (auto text = eng::ReadFile(path, PlayerData::kMaxSaveFileBytes)) {
       shared.result = std::move(*text);
       shared.outcome = Outcome::Read;
     } else {
@@ -169,6 +169,12 @@ void LocalSaveState::FinishSaver() {
   if (!saver_ || saver_->running()) return;
   saver_->Join();
   if (saver_->outcome() == ThreadSaver::Outcome::SetAsideFailed) fileOwned_ = false;
+  if (writingJson_) {
+    // What the file holds now: the written record, or nothing known after a failed write.
+    if (saver_->outcome() == ThreadSaver::Outcome::Written) fileJson_ = std::move(writingJson_);
+    else fileJson_.reset();
+    writingJson_.reset();
+  }
 }
 
 void LocalSaveState::Pump() {
@@ -180,9 +186,12 @@ void LocalSaveState::Pump() {
 }
 
 void LocalSaveState::StartWrite() {
+  FinishSaver();  // the outcome of the last write first: it tells what the file holds
   std::string bytes;
+  std::string json;
   try {
-    bytes = owner_->ToSaveText();
+    json = eng::ToJsonText(*owner_);
+    bytes = PlayerData::EncipherRecord(json);
   } catch (const std::exception& e) {
     eng::Log::Error(std::string("Cannot save the player record: ") + e.what());
     return;
@@ -191,6 +200,7 @@ void LocalSaveState::StartWrite() {
   fileOwned_ = true;
   if (!saver_) saver_ = std::make_unique<ThreadSaver>();
   else saver_->Join();
+  writingJson_ = std::move(json);
   saver_->Save(PlayerData::SaveFilePath(), std::move(bytes), setAsideFirst);
 }
 
@@ -238,10 +248,26 @@ void LocalSaveState::DeleteFile() {
   else fileOwned_ = true;  // nothing left to protect
 }
 
-void LocalSaveState::EndLoad(bool adopted) {
+void LocalSaveState::EndLoad(bool adopted, std::optional<std::string> fileJson) {
   loading_ = false;
   fileOwned_ = adopted;
+  fileJson_ = std::move(fileJson);
   Pump();
+}
+
+bool LocalSaveState::SaveIfChanged() {
+  Pump();
+  if (suspended_ || loading_ || !fileOwned_ || pending_ || running()) return false;
+  std::string json;
+  try {
+    json = eng::ToJsonText(*owner_);
+  } catch (const std::exception& e) {
+    eng::Log::Error(std::string("Cannot save the player record: ") + e.what());
+    return false;
+  }
+  if (fileJson_ && *fileJson_ == json) return false;
+  StartWrite();
+  return true;
 }
 
 void LocalSaveState::EnsurePump() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -87,7 +88,12 @@ class LocalSaveState : public std::enable_shared_from_this<LocalSaveState> {
   void DeleteFile();
   void BeginLoad() { loading_ = true; }
   // `adopted`: the file on disk (if any) is now the record's own and may be written over.
-  void EndLoad(bool adopted);
+  // `fileJson`: the record the file holds (none when there is no file).
+  void EndLoad(bool adopted, std::optional<std::string> fileJson = std::nullopt);
+  // Starts a write when the record differs from what the file holds (a change made without a
+  // notification); nothing while a write runs or waits, while loading or suspended, or while
+  // the file is not the record's own. True when a write was started.
+  bool SaveIfChanged();
   void AbortLoad() { loading_ = false; }
 
   // While suspended no write starts: requests are dropped, a pending save is forgotten.
@@ -110,6 +116,8 @@ class LocalSaveState : public std::enable_shared_from_this<LocalSaveState> {
   bool pending_ = false;
   bool loading_ = false;
   bool fileOwned_ = false;  // the file on disk came from this record's load or writes
+  std::optional<std::string> fileJson_;     // the record the file holds, when known
+  std::optional<std::string> writingJson_;  // the record the running write puts there
   bool suspended_ = false;
   eng::Engine* pumpEngine_ = nullptr;
   int pumpHook_ = 0;

@@ -498,7 +498,9 @@ int PlayerData::CompleteArenasNumber(int worldId) {
 
 std::string PlayerData::SaveFilePath() { return eng::Device::DataPath(kSaveFileName); }
 
-std::string PlayerData::ToSaveText() { return StringCipher::Encrypt(eng::ToJsonText(*this), SavePassPhrase::Get()); }
+std::string PlayerData::ToSaveText() { return EncipherRecord(eng::ToJsonText(*this)); }
+
+std::string PlayerData::EncipherRecord(std::string_view json) { return StringCipher::Encrypt(json, SavePassPhrase::Get()); }
 
 bool PlayerData::ParseSaveText(std::string_view text, PlayerData& into, std::string* error) {
   std::string reason;
@@ -508,6 +510,14 @@ bool PlayerData::ParseSaveText(std::string_view text, PlayerData& into, std::str
     return false;
   }
   return ParseRecordJson(*plain, into, error);
+}
+
+std::string PlayerData::BoundedName(std::string name) {
+  if (name.size() <= kMaxPlayerNameBytes) return name;
+  size_t cut = kMaxPlayerNameBytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;
+  name.resize(cut);
+  return name;
 }
 
 bool PlayerData::ParseRecordJson(std::string_view json, PlayerData& into, std::string* error) {
@@ -529,6 +539,7 @@ bool PlayerData::ParseRecordJson(std::string_view json, PlayerData& into, std::s
     if (error) *error = "the record holds a value out of range: " + reason;
     return false;
   }
+  into.PlayerName = BoundedName(std::move(into.PlayerName));
   return true;
 }
 
@@ -538,6 +549,7 @@ bool PlayerData::IsSavePending() const { return save_->pending(); }
 bool PlayerData::IsLoading() const { return save_->loading(); }
 void PlayerData::FlushLocalSave() { save_->Flush(); }
 bool PlayerData::FlushLocalSave(double limitSeconds) { return save_->FlushFor(limitSeconds); }
+bool PlayerData::SaveIfChanged() { return save_->SaveIfChanged(); }
 void PlayerData::SetSavesSuspended(bool suspended) { save_->SetSuspended(suspended); }
 bool PlayerData::SavesSuspended() const { return save_->suspended(); }
 void PlayerData::DeleteLocalSave() { save_->DeleteFile(); }
@@ -582,6 +594,7 @@ eng::Routine PlayerData::LoadLocal() {
     co_await eng::NextFrame();
 
   bool adopted = false;
+  std::optional<std::string> fileJson;  // the record the file holds, as this build writes it
   if (!started) {
     adopted = false;
   } else if (loader.running()) {
@@ -598,11 +611,16 @@ eng::Routine PlayerData::LoadLocal() {
         }
         PlayerData loaded;
         std::string error;
-        if (ParseSaveText(text, loaded, &error)) {
+        if (!ParseSaveText(text, loaded, &error)) {
+          eng::Log::Error("Cannot load the save file: " + error);
+        } else if (!loaded.BalanceSave && !loaded.Balance) {
+          // No save of the game lacks its balance: this is not the player's record.
+          eng::Log::Error("The save file holds a record with none of its parts (no balance); the game goes on "
+                          "with a fresh record and the file is kept aside");
+        } else {
+          fileJson = eng::ToJsonText(loaded);
           CopyPlayerFrom(loaded);
           adopted = true;
-        } else {
-          eng::Log::Error("Cannot load the save file: " + error);
         }
         break;
       }
@@ -610,7 +628,7 @@ eng::Routine PlayerData::LoadLocal() {
     }
   }
   scope.ended = true;
-  state->EndLoad(adopted);
+  state->EndLoad(adopted, std::move(fileJson));
 }
 
 }  // namespace Kelvane

@@ -87,6 +87,13 @@ class PlayerData {
   static constexpr const char* kChangedFieldsKey = "changedFields";
   // The save file's name in the data directory.
   static constexpr const char* kSaveFileName = "debug_symbols";
+  // A save file larger than this is not read (the largest record the value checks allow is far
+  // smaller); it is treated as unreadable and kept aside.
+  static constexpr size_t kMaxSaveFileBytes = 64u << 20;
+  // A stored name is cut to this many bytes (at a character's start) when it is read: the
+  // name shown is far shorter, and a huge one would be carried through every save.
+  static constexpr size_t kMaxPlayerNameBytes = 256;
+  static std::string BoundedName(std::string name);
   // Equipment JSON of this many characters or more is not uploaded.
   static constexpr size_t kMaxEquipmentUploadChars = 4000;
   // The content id CurrentWeapon answers when no weapon is worn.
@@ -235,6 +242,9 @@ class PlayerData {
   // The same, waiting at most `limitSeconds` of real time for a write in flight (the end of the
   // run); false when a write was still running when the time was up.
   bool FlushLocalSave(double limitSeconds);
+  // Writes the record when it differs from what its file holds (counters changed without a
+  // notification); true when a write was started.
+  bool SaveIfChanged();
   // The progress reset holds every save of the old record from its start until the record is
   // fresh again: while held, SaveLocal writes nothing, a pending save is dropped and the
   // debounced save of Core starts none.
@@ -244,6 +254,8 @@ class PlayerData {
   void DeleteLocalSave();
   // The file's content for this record (JSON enciphered); throws on a cipher failure.
   std::string ToSaveText();
+  // The save file's text of a record's JSON.
+  static std::string EncipherRecord(std::string_view json);
   // Deciphers and parses a file's content into `into` (a fresh record); false with the reason.
   static bool ParseSaveText(std::string_view text, PlayerData& into, std::string* error = nullptr);
   // The part after the cipher: parses the record's JSON into `into` (a fresh record) and checks

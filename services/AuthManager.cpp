@@ -284,7 +284,7 @@ bool AuthManager::processUserData(const eng::UserDataResult* result) {
       return true;
     };
     player.SetVersionNew(v);
-    if (auto it = d.find(PlayerData::PLAYER_NAME); it != d.end()) player.PlayerName = it->second;
+    if (auto it = d.find(PlayerData::PLAYER_NAME); it != d.end()) player.PlayerName = PlayerData::BoundedName(it->second);
     if (legacyPresent(PlayerData::CURRENT_SKIN))
       if (auto skin = ReadNumber<int>(d, PlayerData::CURRENT_SKIN, CheckCurrentSkin)) player.CurrentSkin = *skin;
     if (newBalance) player.SetNewBalance(*newBalance);

@@ -27,6 +27,9 @@ Config& Cfg() {
   return c;
 }
 
+// The credential is 64 hexadecimal digits; a larger file is not the game's.
+constexpr size_t kMaxCredentialFileBytes = 4096;
+
 bool IsCredentialText(const std::string& s) {
   if (s.size() != 64) return false;
   for (char c : s)
@@ -85,7 +88,7 @@ std::shared_ptr<BackendClient> Backend::MakeClient(const std::string& dataDir) {
 
 std::optional<std::string> Backend::Credential(const std::string& dataDir, std::string* error) {
   const std::string path = dataDir + "/" + kCredentialFileName;
-  if (auto text = ReadFile(path)) {
+  if (auto text = ReadFile(path, kMaxCredentialFileBytes)) {
     std::string s = Trimmed(*text);
     if (IsCredentialText(s)) {
       struct stat st {};

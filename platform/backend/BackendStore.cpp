@@ -222,18 +222,26 @@ class BackendStore::Lease {
 };
 
 std::unique_ptr<SqlConnection> BackendStore::OpenConnection(std::string* error) {
-  return postgres_ ? OpenPostgresConnection(where_, error) : OpenSqliteConnection(where_, error);
+  return postgres_ ? OpenPostgresConnection(where_, error) : OpenSqliteConnection(where_, error, &failCode_);
 }
 
-std::unique_ptr<BackendStore> BackendStore::Open(const std::string& where, StoreConfig config, std::string* error) {
+std::unique_ptr<BackendStore> BackendStore::Open(const std::string& where, StoreConfig config, std::string* error,
+                                                  bool* unreadable) {
+  if (unreadable) *unreadable = false;
   std::unique_ptr<BackendStore> store(new BackendStore());
   store->where_ = where;
   store->postgres_ = IsPostgresAddress(where);
   store->memory_ = where == ":memory:";
   if (config.statistics.empty()) config.statistics = GameStatisticRules();
   store->config_ = std::move(config);
+  auto damaged = [&] {
+    if (unreadable) *unreadable = !store->postgres_ && SqliteCodeMeansDamage(store->failCode_);
+  };
   auto first = store->OpenConnection(error);
-  if (!first) return nullptr;
+  if (!first) {
+    damaged();
+    return nullptr;
+  }
   // Readable by its user only (SQLite gives its journal files the same mode).
   if (!store->postgres_ && !store->memory_) ::chmod(where.c_str(), 0600);
   try {
@@ -253,6 +261,8 @@ std::unique_ptr<BackendStore> BackendStore::Open(const std::string& where, Store
       Migrate(*first);
     }
   } catch (const Refused& r) {
+    store->failCode_ = first->LastErrorCode();
+    damaged();
     if (error) *error = "cannot create the backend tables: " + r.message;
     return nullptr;
   }

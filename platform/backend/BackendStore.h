@@ -77,8 +77,10 @@ class BackendStore {
   // Opens the store at `where`, creating or migrating its tables: a PostgreSQL connection
   // string ("postgresql://user@host:port/db?..." or "postgres://..."), else a SQLite file path
   // (created when missing; ":memory:" for a store that is not kept, which allows a single
-  // connection). nullptr with `error` when it cannot.
-  static std::unique_ptr<BackendStore> Open(const std::string& where, StoreConfig config, std::string* error);
+  // connection). nullptr with `error` when it cannot; `unreadable`, when given, is then set when
+  // a SQLite file is not a database or is damaged (rather than, say, locked or on a full disk).
+  static std::unique_ptr<BackendStore> Open(const std::string& where, StoreConfig config, std::string* error,
+                                            bool* unreadable = nullptr);
 
   // Runs one request. Safe to call from several threads at once (each call uses a connection
   // of its own).
@@ -94,6 +96,7 @@ class BackendStore {
   class Lease;
   BackendStore() = default;
   std::unique_ptr<SqlConnection> OpenConnection(std::string* error);
+  int failCode_ = 0;  // SQLite's primary result code of the last failed open
 
   std::string where_;
   StoreConfig config_;

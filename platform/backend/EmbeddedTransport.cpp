@@ -1,6 +1,8 @@
 #include <optional>
 
 #include "platform/backend/Transports.h"
+#include "platform/device/AtomicFile.h"
+#include "platform/engine/Log.h"
 #include "platform/backend/WorkQueue.h"
 
 namespace eng {
@@ -17,7 +19,23 @@ struct EmbeddedTransport::Worker {
   BackendReply Run(const BackendCall& call) {
     if (!tried) {
       tried = true;
-      store = BackendStore::Open(path, config, &openError);
+      bool unreadable = false;
+      store = BackendStore::Open(path, config, &openError, &unreadable);
+      if (!store && unreadable) {
+        // The device's own store, not the player's record: an unreadable one is set aside like
+        // the save and the preferences, and a new one started (the credential is a file of its
+        // own and stays, so the account is asked for again under it).
+        std::string moved;
+        if (SetAside(path, &moved)) {
+          for (const char* journal : {"-wal", "-shm"}) SetAside(path + journal);
+          Log::Error("The backend store " + PrintableForLog(path) + " could not be read (" + PrintableForLog(openError) +
+                     "); it was moved to " + PrintableForLog(moved) + " and a new one is started");
+          store = BackendStore::Open(path, config, &openError);
+        } else {
+          Log::Error("The backend store " + PrintableForLog(path) + " could not be read (" + PrintableForLog(openError) +
+                     ") nor moved aside");
+        }
+      }
     }
     if (!store) return BackendReply::Failure(backend_error::kStoreError, openError);
     return store->Handle(call);

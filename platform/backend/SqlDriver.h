@@ -56,6 +56,8 @@ class SqlConnection {
   virtual void LockKey(std::string_view key) = 0;
   // False once the connection is lost; it is then not lent again.
   virtual bool Usable() const = 0;
+  // SQLite's primary result code of the connection's last error (0 on PostgreSQL).
+  virtual int LastErrorCode() const { return 0; }
 };
 
 // A statement borrowed for one use, with chained binds.
@@ -92,8 +94,12 @@ class SqlQuery {
   SqlStatement& st_;
 };
 
-// Opens a SQLite connection to the file at `path` (":memory:" for one that is not kept).
-std::unique_ptr<SqlConnection> OpenSqliteConnection(const std::string& path, std::string* error);
+// Opens a SQLite connection to the file at `path` (":memory:" for one that is not kept). On a
+// failure `failCode`, when given, gets SQLite's primary result code.
+std::unique_ptr<SqlConnection> OpenSqliteConnection(const std::string& path, std::string* error,
+                                                    int* failCode = nullptr);
+// True for a SQLite result code that says the file is damaged or not a database.
+bool SqliteCodeMeansDamage(int code);
 // Opens a PostgreSQL connection from a libpq connection string ("postgresql://..." or
 // "host=... dbname=..."). The error never repeats the connection string (it may hold a password).
 std::unique_ptr<SqlConnection> OpenPostgresConnection(const std::string& conninfo, std::string* error);

@@ -90,6 +90,7 @@ class SqliteConnection final : public SqlConnection {
   void Rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
   void LockKey(std::string_view) override {}
   bool Usable() const override { return true; }
+  int LastErrorCode() const override { return sqlite3_errcode(db_) & 0xff; }
 
  private:
   sqlite3* db_;
@@ -98,10 +99,13 @@ class SqliteConnection final : public SqlConnection {
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> OpenSqliteConnection(const std::string& path, std::string* error) {
+bool SqliteCodeMeansDamage(int code) { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
+
+std::unique_ptr<SqlConnection> OpenSqliteConnection(const std::string& path, std::string* error, int* failCode) {
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+    if (failCode) *failCode = rc & 0xff;
     if (error) *error = std::string("cannot open the backend store: ") + (db ? sqlite3_errmsg(db) : "");
     sqlite3_close(db);
     return nullptr;
@@ -111,6 +115,7 @@ std::unique_ptr<SqlConnection> OpenSqliteConnection(const std::string& path, std
     sqlite3_busy_timeout(db, 5000);
     if (path != ":memory:") c->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   } catch (const StoreFailure& f) {
+    if (failCode) *failCode = c->LastErrorCode();
     if (error) *error = "cannot set up the backend store: " + f.message;
     return nullptr;
   }

@@ -1,5 +1,7 @@
 #include "platform/crypto/StringCipherCore.h"
 
+#include <algorithm>
+
 #include "platform/engine/Log.h"
 
 namespace eng::crypto {
@@ -13,6 +15,25 @@ void Fail(std::string* error, std::string_view reason) {
   }
 }
 
+// The key of a pass phrase and salt (PBKDF2, the slow part of both directions).
+Bytes DeriveKey(std::string_view passphrase, std::span<const uint8_t> salt) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Fuzzing only: the last key is kept, so the fuzz targets' fixed salt costs one derivation
+  // instead of two per input. A build that ships derives every key and wipes it after use.
+  thread_local std::string lastPass;
+  thread_local Bytes lastSalt, lastKey;
+  if (!lastKey.empty() && lastPass == passphrase && std::equal(salt.begin(), salt.end(), lastSalt.begin(), lastSalt.end()))
+    return lastKey;
+  Bytes key = Pbkdf2Sha1(passphrase, salt, kStringCipherDerivationIterations, kRijndael256KeyBytes);
+  lastPass = std::string(passphrase);
+  lastSalt.assign(salt.begin(), salt.end());
+  lastKey = key;
+  return key;
+#else
+  return Pbkdf2Sha1(passphrase, salt, kStringCipherDerivationIterations, kRijndael256KeyBytes);
+#endif
+}
+
 }  // namespace
 
 std::string EncryptStringWith(std::string_view plain, std::string_view passphrase,
@@ -22,7 +43,7 @@ std::string EncryptStringWith(std::string_view plain, std::string_view passphras
     Fail(error, "salt and initialisation vector must be 32 bytes each");
     return {};
   }
-  Bytes key = Pbkdf2Sha1(passphrase, salt, kStringCipherDerivationIterations, kRijndael256KeyBytes);
+  Bytes key = DeriveKey(passphrase, salt);
   if (key.size() != kRijndael256KeyBytes) {
     Fail(error, "key derivation failed");
     return {};
@@ -68,7 +89,7 @@ std::optional<std::string> DecryptString(std::string_view base64, std::string_vi
   const auto salt = bytes.subspan(0, kStringCipherSaltBytes);
   const auto iv = bytes.subspan(kStringCipherSaltBytes, kStringCipherIvBytes);
   const auto cipher = bytes.subspan(kStringCipherSaltBytes + kStringCipherIvBytes);
-  Bytes key = Pbkdf2Sha1(passphrase, salt, kStringCipherDerivationIterations, kRijndael256KeyBytes);
+  Bytes key = DeriveKey(passphrase, salt);
   if (key.size() != kRijndael256KeyBytes) {
     Fail(error, "key derivation failed");
     return std::nullopt;

@@ -1,11 +1,14 @@
 #include "platform/device/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,28 +109,52 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
+std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes, std::string* error) {
   // Non-blocking so that a FIFO or a device under that name is refused at once instead of
   // waiting for a writer (regular files ignore the flag).
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    SetErr(error, ErrnoText("cannot open", path));
+    return std::nullopt;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetErr(error, PrintableForLog(path) + " is not a regular file");
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    SetErr(error, PrintableForLog(path) + " holds " + std::to_string(st.st_size) + " bytes; at most " +
+                      std::to_string(maxBytes) + " are read");
     ::close(fd);
     return std::nullopt;
   }
   std::string out;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
+  try {
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      // A file that grows while it is read is cut off at the bound rather than read on.
+      const size_t room = maxBytes - out.size();
+      ssize_t n = ::read(fd, buf, std::min(sizeof buf, room + 1));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        SetErr(error, ErrnoText("cannot read", path));
+        ::close(fd);
+        return std::nullopt;
+      }
+      if (n == 0) break;
+      if (static_cast<size_t>(n) > room) {
+        SetErr(error, PrintableForLog(path) + " grew past " + std::to_string(maxBytes) + " bytes while it was read");
+        ::close(fd);
+        return std::nullopt;
+      }
+      out.append(buf, static_cast<size_t>(n));
     }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+  } catch (const std::bad_alloc&) {
+    SetErr(error, "not enough memory to read " + PrintableForLog(path));
+    ::close(fd);
+    return std::nullopt;
   }
   ::close(fd);
   return out;

@@ -21,9 +21,11 @@ namespace eng {
 // written; the previous content of `path` is then untouched.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* err = nullptr);
 
-// The whole content of a regular file, or nullopt when it is missing, cannot be read or is not
-// a regular file (a folder, a FIFO, a device: refused without blocking).
-std::optional<std::string> ReadFile(const std::string& path);
+// The whole content of a regular file of at most `maxBytes` bytes, or nullopt when it is missing,
+// cannot be read, is not a regular file (a folder, a FIFO, a device: refused without blocking),
+// is larger (its size is checked before anything is read) or does not fit in memory. `error`,
+// when given, receives the reason.
+std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes, std::string* error = nullptr);
 
 // Renames `path` aside; returns false when it does not exist or could not be moved.
 // `movedTo` receives the new name on success.

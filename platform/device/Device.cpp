@@ -27,6 +27,8 @@ constexpr const char* kDefaultVersion = "0.1.0";
 
 constexpr const char* kGameFolder = "kelvane";
 constexpr const char* kDeviceIdFile = "device_id";
+// The id is 32 hexadecimal digits; a larger file is not the game's.
+constexpr size_t kMaxDeviceIdFileBytes = 4096;
 constexpr size_t kMaxUrlLength = 8192;
 
 struct DeviceState {
@@ -231,7 +233,7 @@ std::string Device::DeviceId() {
   std::lock_guard<std::mutex> lock(s.mu);
   if (!s.deviceId.empty()) return s.deviceId;
   const std::string path = DataDirLocked(s) + "/" + kDeviceIdFile;
-  if (auto text = ReadFile(path)) {
+  if (auto text = ReadFile(path, kMaxDeviceIdFileBytes)) {
     std::string id = Trim(*text);
     if (IsHexId(id)) {
       s.deviceId = id;

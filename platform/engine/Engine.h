@@ -1,7 +1,7 @@
 #pragma once
 // The engine: owns the scenes, the routine list and the frame loop.
 //
-// Engine::Step(dt) runs one frame, in this order (each phase walks a snapshot of its list):
+// Engine::Step(dt) runs one frame, in this order (each phase walks its list in place, below):
 //  1. input: the Input hooks (platform/input feeds this frame's events)
 //  2. time: deltaTime, time, frameCount; the fixed-step accumulator
 //  3. for each due fixed step: FixedUpdate of behaviours, then the FixedStep hooks (the physics

@@ -18,8 +18,14 @@ std::atomic<bool> gEcho{true};
 int gNextSink = 1;
 }  // namespace
 
-std::string PrintableForLog(std::string_view s) {
+std::string PrintableForLog(std::string_view s, size_t maxBytes) {
   static const char* hex = "0123456789abcdef";
+  const size_t whole = s.size();
+  if (whole > maxBytes) {
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xc0) == 0x80) --cut;  // not inside a character
+    s = s.substr(0, cut);
+  }
   std::string out;
   for (unsigned char c : s) {
     if (c < 0x20 || c == 0x7f) {
@@ -30,6 +36,7 @@ std::string PrintableForLog(std::string_view s) {
       out += static_cast<char>(c);
     }
   }
+  if (whole > s.size()) out += "... (" + std::to_string(whole) + " bytes)";
   return out;
 }
 

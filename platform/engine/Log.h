@@ -25,9 +25,11 @@ struct FatalError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The text with bytes that are not printable ASCII written as \xNN, so that a logged value
-// (a path, a URL) stays one line.
-std::string PrintableForLog(std::string_view s);
+// The text with control bytes written as \xNN, so that a logged value (a path, a URL, a line of
+// input) stays one harmless line. A text longer than `maxBytes` is cut there (at a character's
+// start) and ends in "... (<n> bytes)", so quoting a huge input never makes a huge line.
+inline constexpr size_t kLogQuoteBytes = 1024;
+std::string PrintableForLog(std::string_view s, size_t maxBytes = kLogQuoteBytes);
 
 class Log {
  public:

@@ -286,7 +286,7 @@ void InputScript::Advance(double time) {
     } else if (e.kind == "axis") Input::SetAxis(e.name, e.value);
     else if (e.kind == "button") Input::SetButton(e.name, e.action == "down");
     else if (e.kind == "click") {
-      if (!clickHandler_ || !clickHandler_(e.name)) Log::Warning("Input script: could not click " + e.name);
+      if (!clickHandler_ || !clickHandler_(e.name)) Log::Warning("Input script: could not click " + PrintableForLog(e.name));
     }
   }
 }

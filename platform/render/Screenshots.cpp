@@ -1,12 +1,15 @@
 #include "platform/render/Screenshots.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -37,6 +40,14 @@ std::string Numbered(const std::string& dir, const char* prefix, int n) {
   return (std::filesystem::path(dir.empty() ? "." : dir) / name).string();
 }
 
+// A picture replaces a regular file only: the rename that ends its write would replace a device,
+// a folder, a pipe or a link at the path with the picture itself.
+bool PathTakesAPicture(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 void SetScreenshotWorldDrawer(std::function<void(IRenderer&)> drawer) { S().world = std::move(drawer); }
@@ -49,6 +60,12 @@ bool DrawScreenshotFrame() {
   if (!s.offscreen) s.offscreen = SdlRenderer::CreateOffscreen(w, h);
   if (!s.offscreen) return false;
   s.offscreen->Resize(w, h);
+  // No folder is made here: a picture goes into a folder that exists (the series' folder is made
+  // when the series is set up).
+  if (!PathTakesAPicture(pngPath)) {
+    Log::Error("screenshot: " + PrintableForLog(pngPath) + " is there and is not a regular file; it is left alone");
+    return false;
+  }
   s.offscreen->BeginFrame(UiSystem::clearColor());
   if (s.world) s.world(*s.offscreen);
   UiSystem::LayoutAll();
@@ -99,6 +116,12 @@ void Screenshots::Install(const ScreenshotOptions& opts) {
   State& s = S();
   Uninstall();
   s.opts = opts;
+  // The series' folder itself may be made, never the folders above it.
+  for (const std::string& dir : {opts.everyDir, opts.f12Dir}) {
+    std::error_code ec;
+    if (!dir.empty() && !std::filesystem::is_directory(dir, ec) && !std::filesystem::create_directory(dir, ec))
+      Log::Error("screenshot: the folder " + PrintableForLog(dir) + " could not be made (" + ec.message() + ")");
+  }
   s.engine = Engine::Current();
   if (!s.engine) return;
   s.nextAt = opts.everySeconds > 0 ? opts.everySeconds : 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/device/AtomicFile.h"
 #include "platform/engine/Log.h"
 
 namespace eng {
@@ -41,12 +42,14 @@ bool IsFile(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
+// A text asset larger than this is not one of ours; its size is checked before it is read.
+constexpr size_t kMaxTextAssetBytes = 64u << 20;
+
 std::optional<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return out;
+  std::string error;
+  std::optional<std::string> text = ReadFile(path, kMaxTextAssetBytes, &error);
+  if (!text) Log::Error("resources: " + error);
+  return text;
 }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -59,11 +60,17 @@ app::Options headless(const std::string& dataDir) {
   return o;
 }
 
-std::optional<int64_t> savedCoins(const std::string& dataDir) {
+// The balance of the save file in `dataDir`, if it can be read.
+std::optional<PlayerBalanceNew> savedBalance(const std::string& dataDir) {
   const std::string text = readAll(dataDir + "/" + PlayerData::kSaveFileName);
   PlayerData saved;
   if (text.empty() || !PlayerData::ParseSaveText(text, saved)) return std::nullopt;
-  return saved.NewBalance().sm;
+  return saved.NewBalance();
+}
+
+std::optional<int64_t> savedCoins(const std::string& dataDir) {
+  auto b = savedBalance(dataDir);
+  return b ? std::optional<int64_t>(b->sm) : std::nullopt;
 }
 
 class GameRunTest : public ::testing::Test {
@@ -77,24 +84,29 @@ class GameRunTest : public ::testing::Test {
     eng::Log::SetEcho(true);
     eng::Device::Reset();
   }
+  // A bounded run of 600 frames that makes `change` in the lobby two frames before its end (far
+  // less than the quarter second of the debounced save); false when the lobby was not reached.
+  bool RunChangingJustBeforeTheEnd(const std::function<void()>& change) {
+    app::Options o = headless(dir.path());
+    o.frames = 600;
+    o.autopilot = false;  // stays in the lobby
+    app::RunHooks hooks;
+    bool changed = false;
+    hooks.beforeFrame = [&](int64_t frame) {
+      if (frame == 598 && Core::UI && Core::UI->state == UIState::Lobby) {
+        change();
+        changed = true;
+      }
+    };
+    EXPECT_EQ(app::RunGame(o, hooks), 0);
+    return changed;
+  }
   kvtest::TempDir dir;
 };
 
 TEST_F(GameRunTest, AChangeJustBeforeTheEndOfABoundedRunIsSaved) {
-  app::Options o = headless(dir.path());
-  o.frames = 600;
-  o.autopilot = false;  // stays in the lobby
-  app::RunHooks hooks;
-  bool changed = false;
-  hooks.beforeFrame = [&](int64_t frame) {
-    // Two frames before the end: far less than the quarter second of the debounced save.
-    if (frame == 598 && Core::UI && Core::UI->state == UIState::Lobby) {
-      Core::Player.AddMoney(MoneyType::Soft, 55);
-      changed = true;
-    }
-  };
-  EXPECT_EQ(app::RunGame(o, hooks), 0);
-  ASSERT_TRUE(changed) << "start-up had not finished after 10 s";
+  ASSERT_TRUE(RunChangingJustBeforeTheEnd([] { Core::Player.AddMoney(MoneyType::Soft, 55); }))
+      << "start-up had not finished after 10 s";
   EXPECT_EQ(savedCoins(dir.path()), 55);
 }
 
@@ -138,6 +150,20 @@ TEST_F(GameRunTest, SecondsAtAFrameTimeThatIsNotExactRunWholeFrames) {
   EXPECT_EQ(frames, 100);
 }
 
+// Some counters change without a notification (matches joined); the end of the run writes the
+// record because it differs from the file.
+TEST_F(GameRunTest, ACounterChangedWithoutANotificationIsSavedAtTheEndOfTheRun) {
+  int64_t games = -1;
+  ASSERT_TRUE(RunChangingJustBeforeTheEnd([&] {
+    auto& stats = Core::Player.NewBalance().s;
+    if (!stats) stats.emplace();
+    games = stats->g += 9;
+  })) << "start-up had not finished after 10 s";
+  auto saved = savedBalance(dir.path());
+  ASSERT_TRUE(saved && saved->s);
+  EXPECT_EQ(saved->s->g, games);
+}
+
 TEST_F(GameRunTest, ScriptClicksGoThroughTheHitTestAndThePanelsAreStillAnswered) {
   // A first start whose script only presses a key: the headless answers pass the panels.
   fs::remove_all(dir.path());
@@ -171,11 +197,10 @@ struct Exit {
   std::string output;
 };
 
-// Runs the game executable with `args` (stdout and stderr together) and `env` added to the
-// environment, killed after `limit`.
-Exit runGame(const std::vector<std::string>& args, const std::string& outFile, double limit = 60,
-             const std::vector<std::pair<std::string, std::string>>& env = {}) {
-  Exit result;
+// Starts the game executable with `args` (stdout and stderr together into `outFile`) and `env`
+// added to the environment.
+pid_t startGame(const std::vector<std::string>& args, const std::string& outFile,
+                const std::vector<std::pair<std::string, std::string>>& env = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
@@ -188,6 +213,12 @@ Exit runGame(const std::vector<std::string>& args, const std::string& outFile, d
     ::execv(KV_GAME_EXE, argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// Waits for the game started as `pid`, killed after `limit`.
+Exit waitGame(pid_t pid, const std::string& outFile, double limit = 60) {
+  Exit result;
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -202,6 +233,12 @@ Exit runGame(const std::vector<std::string>& args, const std::string& outFile, d
   result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.output = readAll(outFile);
   return result;
+}
+
+// Runs the game executable with `args` and `env` added to the environment, killed after `limit`.
+Exit runGame(const std::vector<std::string>& args, const std::string& outFile, double limit = 60,
+             const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  return waitGame(startGame(args, outFile, env), outFile, limit);
 }
 
 // The autopilot's taps in a run's output, in order.
@@ -246,6 +283,51 @@ TEST(GameExecutable, AnUnattendedFirstStartGoesOnPlayingThroughTheLobbyTheSameWa
   EXPECT_EQ(std::regex_replace(r0.output, ticks, "(time)"), std::regex_replace(r1.output, ticks, "(time)"));
   Exit none = runGame({"--print-record", "--data-dir", tmp.File("empty")}, tmp.File("none.txt"));
   EXPECT_EQ(none.code, 2) << none.output;
+}
+
+
+// Waits until the output of a running game shows `text` (at most `limit` seconds).
+bool waitForOutput(const std::string& outFile, const std::string& text, double limit = 30) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (readAll(outFile).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// SIGINT (Ctrl+C) and SIGTERM end a headless run in order: the end of the run, its save written.
+TEST(GameExecutable, SigintAndSigtermEndARunInOrderWithTheSaveWritten) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    kvtest::TempDir tmp;
+    const pid_t pid = startGame({"--headless", "--seconds", "600", "--data-dir", tmp.File("data")}, tmp.File("out.txt"));
+    // Signalled once the record is loaded and the first match is starting.
+    ASSERT_TRUE(waitForOutput(tmp.File("out.txt"), "Enter waitAndStartGame")) << readAll(tmp.File("out.txt"));
+    ASSERT_EQ(::kill(pid, signal), 0);
+    Exit e = waitGame(pid, tmp.File("out.txt"), 20);
+    EXPECT_FALSE(e.signaled) << e.output;
+    EXPECT_EQ(e.code, 0) << e.output;
+    EXPECT_NE(e.output.find("received; the run ends"), std::string::npos) << e.output;
+    EXPECT_NE(e.output.find("game: run ended after"), std::string::npos) << e.output;
+    EXPECT_TRUE(savedBalance(tmp.File("data"))) << "the record was written at the end";
+  }
+}
+
+// One game per data folder: a second start on it says so and stops; on another folder it runs.
+TEST(GameExecutable, ASecondGameOnTheSameDataFolderStopsWithItsOwnExitCode) {
+  kvtest::TempDir tmp;
+  const pid_t first = startGame({"--headless", "--seconds", "600", "--data-dir", tmp.File("data")}, tmp.File("first.txt"));
+  ASSERT_TRUE(waitForOutput(tmp.File("first.txt"), "Headless: accepted the privacy panel"));
+  Exit second = runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("data")}, tmp.File("second.txt"), 20);
+  EXPECT_EQ(second.code, app::kExitDataFolderInUse) << second.output;
+  EXPECT_NE(second.output.find("another game is running on the data folder"), std::string::npos) << second.output;
+  Exit elsewhere = runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("other")}, tmp.File("other.txt"), 20);
+  EXPECT_EQ(elsewhere.code, 0) << elsewhere.output;
+  ::kill(first, SIGTERM);
+  EXPECT_EQ(waitGame(first, tmp.File("first.txt"), 20).code, 0);
+  // Once the first has ended, the folder is free again.
+  EXPECT_EQ(runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("data")}, tmp.File("again.txt"), 20).code, 0);
 }
 
 TEST(GameExecutable, BrokenStaticDataStopsInOrderWithExitCode3) {

@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/Options.h"
 #include "harness/GameHarness.h"
+#include "platform/engine/Log.h"
 #include "platform/input/Input.h"
 
 namespace {
@@ -89,6 +91,24 @@ TEST_F(ScriptFileTest, OnlyRegularFilesAreRead) {
   EXPECT_FALSE(app::LoadScript(dir.File("a\nb\x1b[31m"), script, &error));
   EXPECT_EQ(error.find('\n'), std::string::npos);
   EXPECT_EQ(error.find('\x1b'), std::string::npos);
+}
+
+// A script of gigabytes is refused by its size, without reading it (it once took 3 GB of memory
+// before the size was looked at).
+TEST_F(ScriptFileTest, AScriptLargerThanTheBoundIsRefusedUnread) {
+  const std::string huge = dir.File("huge.txt");
+  std::filesystem::resize_file(write("huge.txt", "0 key Space down\n"), uintmax_t{3} << 30);
+  EXPECT_FALSE(app::LoadScript(huge, script, &error));
+  EXPECT_NE(error.find("at most " + std::to_string(app::kMaxScriptBytes)), std::string::npos) << error;
+}
+
+// A bad line is quoted in the error (and so in the log) only up to a bound.
+TEST_F(ScriptFileTest, AHugeBadLineIsQuotedCutShort) {
+  const std::string line = "0 tap " + std::string(10u << 20, 'x');
+  EXPECT_FALSE(app::LoadScript(write("wide.txt", line + "\n"), script, &error));
+  EXPECT_LT(error.size(), 2 * eng::kLogQuoteBytes);
+  EXPECT_NE(error.find("0 tap xxx"), std::string::npos) << error.substr(0, 200);
+  EXPECT_NE(error.find(" bytes)"), std::string::npos);
 }
 
 TEST_F(ScriptFileTest, AScriptMayNameOnlyAFewButtonsAndAxes) {

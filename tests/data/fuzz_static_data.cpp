@@ -2,12 +2,16 @@
 // rest of the input replaces its text; the whole set is then loaded, initialised and checked
 // against the content rules as start-up does. Broken content must end in the orderly stop
 // (eng::FatalError), never in a crash or a hang.
+//
+// The assets that an input leaves as shipped are parsed once for all inputs (the loaders keep
+// the record of a text they have seen, ParsedTextReuse); only the replaced one is parsed again.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "data/DataAssets.h"
 #include "data/StaticData.h"
@@ -35,17 +39,19 @@ std::map<std::string, std::string> Shipped() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
   Kelvane::DataPools::SetMaker([](const std::string&, int) {});  // no engine: pools are not made
+  Kelvane::ParsedTextReuse::SetEnabled(true);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::map<std::string, std::string> shipped = Shipped();
   if (size == 0) return 0;
-  std::map<std::string, std::string> files = shipped;
-  files[kAssets[data[0] % std::size(kAssets)]] = std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-  Kelvane::TextSource text = [&files](const std::string& path) -> std::optional<std::string> {
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
+  const std::string replaced = kAssets[data[0] % std::size(kAssets)];
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  Kelvane::TextSource text = [&](const std::string& path) -> std::optional<std::string> {
+    if (path == replaced) return std::string(input);
+    auto it = shipped.find(path);
+    if (it == shipped.end()) return std::nullopt;
     return it->second;
   };
   try {

@@ -2,6 +2,8 @@
 // button only, walks the navigation mesh around blocks, and finds the grid's gems on screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Core.h"
 #include "core/InputManager.h"
 #include "core/Utils.h"
@@ -96,8 +98,8 @@ TEST(Autopilot, FindsTheNearestGemOnScreen) {
   EXPECT_FALSE(AutopilotBrain::NearestGemOnScreen({0, 0, 0}).has_value());
 }
 
-// A bot walking to and fro across the player's front: the autopilot leads its throws (aimed at
-// where the bot is when they arrive), so they meet it; aimed at where it stands, they miss.
+// A bot walking to and fro across the player's front: the autopilot leads its throws (aimed
+// ahead of the bot, where it is when they arrive, not where it stands), and they meet it.
 TEST(Autopilot, ThrowsHitABotWalkingAcrossItsAim) {
   kvtest::MatchHarness m;
   ASSERT_TRUE(m.StartArena(101));
@@ -117,13 +119,21 @@ TEST(Autopilot, ThrowsHitABotWalkingAcrossItsAim) {
   const int64_t full = walker->perksProgress->health;
   AutopilotOn pilot;
   float east = 1;
+  int moving = 0, ahead = 0;  // frames the walker moves; of those, frames the aim leads it
   m.RunUntil([&] {
     const float x = walker->transform()->position().x;
     if (x > 6) east = -1;
     if (x < -6) east = 1;
     walker->bot->Move = {east, 0};
+    if (AutopilotBrain* brain = Autopilot::Brain(); brain && std::abs(walker->velocity.x) > 1) {
+      ++moving;
+      const float lead = brain->aimPoint(*walker).x - x;
+      if (lead * walker->velocity.x > 0 && std::abs(lead) > 0.2f) ++ahead;
+    }
     return false;
   }, 12, "");
+  ASSERT_GT(moving, 100);
+  EXPECT_GE(ahead, moving * 9 / 10) << "aimed ahead of the walker, not where it stands";
   const int hits = GameCore::MinePlayerStats->Hits;
   EXPECT_GE(throws, 4);
   EXPECT_GE(hits, 2);

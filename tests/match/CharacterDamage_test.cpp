@@ -139,6 +139,23 @@ TEST(Damage, DeathComesAtExactlyZeroHealth) {
   EXPECT_TRUE(m.log().Contains("Death: " + bot->playerName + " (Suicide)"));
 }
 
+// The player names their character: a name with escape codes reaches the log as harmless text.
+TEST(Damage, ANameWithEscapeCodesIsLoggedHarmless) {
+  kvtest::MatchHarness m;
+  ASSERT_TRUE(m.StartArena(101));
+  Character* me = m.Me();
+  me->playerName = "\x1b[31mred\x1b[0m\nforged line";
+  m.Kill(me, m.Bots()[0]);
+  m.RunFrames(3);  // the killer's credit
+  EXPECT_TRUE(m.log().Contains("Death: \\x1b[31mred\\x1b[0m\\x0aforged line")) << m.log().Text();
+  EXPECT_TRUE(m.log().Contains("killed \\x1b[31mred")) << m.log().Text();
+  for (const eng::LogLine& line : m.log().Lines()) {
+    if (line.text.find("red") == std::string::npos) continue;
+    EXPECT_EQ(line.text.find('\x1b'), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+  }
+}
+
 TEST(Damage, HitsCountEvenOnTheDeadAndAnUnknownTargetIsAnError) {
   kvtest::MatchHarness m;
   ASSERT_TRUE(m.StartArena(101));

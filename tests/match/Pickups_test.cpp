@@ -239,12 +239,18 @@ TEST(HealthItems, RemovingAnItemTwiceGivesItBackOnce) {
   GameCore::Healths->RemoveItem(item);
   EXPECT_TRUE(GameCore::Healths->healthOnBoard.empty());
   EXPECT_FALSE(item->gameObject()->activeSelf());
-  // Lent again to another drop: a second removal of the old one changes nothing.
-  GameCore::Healths->SpawnHealthItem({-4, 1, -5}, 1);
-  HealthItem* again = OnlyItem();
-  ASSERT_EQ(again, item);  // the pool lends the instance just given back
+  // A second removal (two pickers in one frame) changes nothing: the item went back to the pool
+  // once, so the next two drops are two instances, not one lent twice.
+  GameCore::Healths->RemoveItem(item);
   GameCore::Healths->RemoveItem(nullptr);
-  EXPECT_EQ(GameCore::Healths->healthOnBoard.size(), 1u);
+  EXPECT_TRUE(GameCore::Healths->healthOnBoard.empty());
+  GameCore::Healths->SpawnHealthItem({-4, 1, -5}, 1);
+  GameCore::Healths->SpawnHealthItem({4, 1, 5}, 1);
+  const auto& board = GameCore::Healths->healthOnBoard;
+  ASSERT_EQ(board.size(), 2u);
+  EXPECT_NE(board[0].get(), board[1].get());
+  EXPECT_TRUE(board[0]->gameObject()->activeSelf());
+  EXPECT_TRUE(board[1]->gameObject()->activeSelf());
 }
 
 // ---- power-up stands ---------------------------------------------------------------------------

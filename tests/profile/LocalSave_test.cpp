@@ -47,6 +47,43 @@ TEST_F(LocalSaveTest, RoundTripKeepsEveryPart) {
   EXPECT_FALSE(h->log().Contains(eng::LogLevel::Error, ""));
 }
 
+// A change made without a notification asks for no save; the file still gets it when asked to
+// write what differs, and an unchanged record is not written again.
+TEST_F(LocalSaveTest, ARecordThatDiffersFromItsFileIsWrittenOnlyThen) {
+  {
+    PlayerData a;
+    FillRecord(a);
+    SaveNow(a);
+  }
+  PlayerData p;
+  p.SetDefaults();
+  ASSERT_GE(Load(p), 1.0);
+  const std::string before = ReadAll(SavePath());
+  EXPECT_FALSE(p.SaveIfChanged()) << "the record is the file's";
+  p.FlushLocalSave();
+  EXPECT_EQ(ReadAll(SavePath()), before);
+
+  p.NewBalance().k1 += 3;  // no notification
+  EXPECT_TRUE(p.SaveIfChanged());
+  p.FlushLocalSave();
+  PlayerData q;
+  ASSERT_TRUE(PlayerData::ParseSaveText(ReadAll(SavePath()), q));
+  EXPECT_EQ(q.NewBalance().k1, p.NewBalance().k1);
+  EXPECT_FALSE(p.SaveIfChanged()) << "written: the same again";
+}
+
+// A record that was not loaded (the file could not be read) never writes over the file on its own.
+TEST_F(LocalSaveTest, ARecordWhoseFileWasNotReadWritesNothingUnasked) {
+  WriteAll(SavePath(), "not a save");
+  PlayerData p;
+  p.SetDefaults();
+  ASSERT_GE(Load(p), 1.0);
+  p.NewBalance().k1 += 3;
+  EXPECT_FALSE(p.SaveIfChanged());
+  p.FlushLocalSave();
+  EXPECT_EQ(ReadAll(SavePath()), "not a save");
+}
+
 TEST_F(LocalSaveTest, FileIsBase64OfSaltIvAndWholeBlocks) {
   PlayerData a;
   FillRecord(a);
@@ -157,6 +194,11 @@ TEST_F(LocalSaveTest, UnreadableFileLogsKeepsTheFreshRecordAndIsSetAsideBeforeTh
       {"legacy coins that would overflow", [](const std::string&) {
          return Encipher(R"({"Balance":{"sm":9223372036854775807}})");
        }, eng::LogLevel::Error, "Balance.sm"},
+      // Records with none of their parts: not the player's, though they parse.
+      {"an empty record", [](const std::string&) { return Encipher("{}"); }, eng::LogLevel::Error,
+       "none of its parts"},
+      {"a name and no balance", [](const std::string&) { return Encipher(R"({"PlayerName":"x","BalanceSave":null})"); },
+       eng::LogLevel::Error, "none of its parts"},
   };
   std::string good;
   {

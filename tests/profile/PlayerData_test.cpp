@@ -268,6 +268,25 @@ TEST_F(PlayerDataTest, RecordValuesAreCheckedAgainstTheirBounds) {
   }
 }
 
+// A stored name of megabytes is cut when it is read, at the start of a character.
+TEST_F(PlayerDataTest, AHugeStoredNameIsCutWhenRead) {
+  struct Case {
+    std::string name;
+    std::string kept;
+  } cases[] = {
+      {std::string(10u << 20, 'n'), std::string(PlayerData::kMaxPlayerNameBytes, 'n')},
+      // 255 bytes, then a character of three: cut before it.
+      {std::string(255, 'a') + "\u73a9" + "tail", std::string(255, 'a')},
+      {"\u73a9\u5bb6", "\xe7\x8e\xa9\xe5\xae\xb6"},
+  };
+  for (const Case& c : cases) {
+    PlayerData r;
+    std::string error;
+    ASSERT_TRUE(PlayerData::ParseRecordJson(R"({"PlayerName":")" + c.name + R"("})", r, &error)) << error;
+    EXPECT_EQ(r.PlayerName, c.kept) << c.name.substr(0, 40);
+  }
+}
+
 TEST_F(PlayerDataTest, DuplicateSkinsGoInOnePassWithTheFirstOrderKept) {
   auto& skins = p.NewBalance().Skins();
   skins.clear();

@@ -144,7 +144,7 @@ TEST(ResetWithTheGameRunning, AChangeJustBeforeTheResetIsNotSavedAgain) {
   EXPECT_FALSE(Core::Player.SavesSuspended());
   Core::Player.FlushLocalSave();
   PlayerData saved;
-  if (auto text = eng::ReadFile(PlayerData::SaveFilePath())) {
+  if (auto text = eng::ReadFile(PlayerData::SaveFilePath(), PlayerData::kMaxSaveFileBytes)) {
     ASSERT_TRUE(PlayerData::ParseSaveText(*text, saved));
     EXPECT_EQ(saved.NewBalance().sm, 0);
   }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* from = std::getenv("KV_FUZZ_SAVE_TO_JSON");
   const char* to = std::getenv("KV_FUZZ_JSON_OUT");
   if (from && to) {
-    auto file = eng::ReadFile(from);
+    auto file = eng::ReadFile(from, Kelvane::PlayerData::kMaxSaveFileBytes);
     auto json = file ? Kelvane::StringCipher::TryDecrypt(*file, Kelvane::SavePassPhrase::Get()) : std::nullopt;
     if (!json) std::abort();
     std::ofstream(to, std::ios::binary) << *json;

@@ -282,7 +282,7 @@ TEST_F(Upload, AChangeDuringAHangingUploadIsSavedLocallyAtOnce) {
   EXPECT_TRUE(d.h().log().Contains("An upload of user data is under way"));
   Core::Player.FlushLocalSave();
   PlayerData onDisk;
-  auto text = eng::ReadFile(PlayerData::SaveFilePath());
+  auto text = eng::ReadFile(PlayerData::SaveFilePath(), PlayerData::kMaxSaveFileBytes);
   ASSERT_TRUE(text);
   ASSERT_TRUE(PlayerData::ParseSaveText(*text, onDisk));
   EXPECT_EQ(onDisk.NewBalance().sm, Core::Player.GetMoney(MoneyType::Soft));

@@ -139,7 +139,7 @@ class SaveDebounceTest : public ::testing::Test {
   std::optional<int64_t> savedCoins() {
     Core::Player.FlushLocalSave();
     PlayerData saved;
-    std::string text = eng::ReadFile(PlayerData::SaveFilePath()).value_or("");
+    std::string text = eng::ReadFile(PlayerData::SaveFilePath(), PlayerData::kMaxSaveFileBytes).value_or("");
     if (!PlayerData::ParseSaveText(text, saved)) return std::nullopt;
     return saved.NewBalance().sm;
   }

@@ -57,6 +57,29 @@ TEST(Credential, NeitherItNorASessionTicketIsEverLogged) {
   EXPECT_EQ(ModeOf(h.dataDir() + "/" + Backend::kStoreFileName), 0600);
 }
 
+// A store file that is not a database (random bytes) is set aside and a new store started, so
+// the player gets an account; the credential stays as it was.
+TEST(Credential, AnUnreadableStoreIsSetAsideAndANewOneStartedUnderTheSameCredential) {
+  kvtest::GameHarness h;
+  eng::PlayerPrefs::SetInt("fs", 1);
+  eng::PlayerPrefs::SetInt("FirstPlay", 1);
+  const std::string credential = *Backend::Credential(h.dataDir());
+  const std::string store = h.dataDir() + "/" + Backend::kStoreFileName;
+  std::string noise(8192, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+  ASSERT_TRUE(eng::WriteFileAtomic(store, noise));
+  ASSERT_TRUE(h.Start());
+  ASSERT_TRUE(h.RunToLobby());
+  EXPECT_TRUE(Kelvane::Core::connectedPlayfab) << h.log().Text();
+  EXPECT_TRUE(h.log().Contains("could not be read")) << h.log().Text();
+  std::string aside;
+  for (const auto& e : std::filesystem::directory_iterator(h.dataDir()))
+    if (e.path().filename().string().rfind(std::string(Backend::kStoreFileName) + ".bad-", 0) == 0) aside = e.path().string();
+  ASSERT_FALSE(aside.empty());
+  EXPECT_EQ(eng::ReadFile(aside, 1u << 20), noise);
+  EXPECT_EQ(Backend::Credential(h.dataDir()), credential);
+}
+
 TEST(Credential, TheCountryComesFromTheLocaleRegion) {
   struct Case {
     const char* lang;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr size_t kAnySize = 1u << 20;
 
 class AtomicFileTest : public ::testing::Test {
  protected:
@@ -57,19 +60,39 @@ TEST_F(AtomicFileTest, WritesReplacesAndReadsBackExactBytes) {
   const std::string first("first\0binary\xff", 13);
   std::string err;
   ASSERT_TRUE(eng::WriteFileAtomic(file, first, &err)) << err;
-  EXPECT_EQ(eng::ReadFile(file), first);
+  EXPECT_EQ(eng::ReadFile(file, kAnySize), first);
 
   ASSERT_TRUE(eng::WriteFileAtomic(file, "second", &err)) << err;
-  EXPECT_EQ(eng::ReadFile(file), "second");
+  EXPECT_EQ(eng::ReadFile(file, kAnySize), "second");
 
   ASSERT_TRUE(eng::WriteFileAtomic(file, "", &err)) << err;
-  EXPECT_EQ(eng::ReadFile(file), "");
+  EXPECT_EQ(eng::ReadFile(file, kAnySize), "");
   EXPECT_TRUE(TempFiles(dir_).empty());
 }
 
 TEST_F(AtomicFileTest, ReadFileGivesNothingForMissingFileOrFolder) {
-  EXPECT_EQ(eng::ReadFile(Path("missing")), std::nullopt);
-  EXPECT_EQ(eng::ReadFile(dir_), std::nullopt);
+  EXPECT_EQ(eng::ReadFile(Path("missing"), kAnySize), std::nullopt);
+  EXPECT_EQ(eng::ReadFile(dir_, kAnySize), std::nullopt);
+}
+
+// A file of gigabytes (sparse: it costs no disk) is refused by its size before a byte is read or
+// any memory is taken for it; a file at the bound is read whole.
+TEST_F(AtomicFileTest, ReadFileRefusesAFileLargerThanItsBoundBeforeReadingIt) {
+  const std::string huge = Path("huge");
+  {
+    const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{8} << 30), 0);
+    ::close(fd);
+  }
+  std::string error;
+  EXPECT_EQ(eng::ReadFile(huge, 16u << 20, &error), std::nullopt);
+  EXPECT_NE(error.find("8589934592 bytes; at most 16777216"), std::string::npos) << error;
+
+  const std::string exact = Path("exact");
+  ASSERT_TRUE(eng::WriteFileAtomic(exact, std::string(100, 'x')));
+  EXPECT_EQ(eng::ReadFile(exact, 100), std::string(100, 'x'));
+  EXPECT_EQ(eng::ReadFile(exact, 99), std::nullopt);
 }
 
 TEST_F(AtomicFileTest, FailedRenameKeepsTargetAndRemovesTemporary) {
@@ -99,7 +122,7 @@ TEST_F(AtomicFileTest, ReadOnlyFolderKeepsOldContent) {
     return ok ? 1 : (err.empty() ? 2 : 0);
   });
   EXPECT_EQ(code, 0) << "1: write reported success, 2: no error text, 3: could not drop rights";
-  EXPECT_EQ(eng::ReadFile(file), "old content");
+  EXPECT_EQ(eng::ReadFile(file, kAnySize), "old content");
   EXPECT_TRUE(TempFiles(ro).empty());
 }
 
@@ -118,7 +141,7 @@ TEST_F(AtomicFileTest, WriteFailureMidwayKeepsOldContent) {
     return ok ? 1 : (err.empty() ? 2 : 0);
   });
   EXPECT_EQ(code, 0) << "1: write reported success, 2: no error text, 3: no limit";
-  EXPECT_EQ(eng::ReadFile(file), "old content");
+  EXPECT_EQ(eng::ReadFile(file, kAnySize), "old content");
   EXPECT_TRUE(TempFiles(dir_).empty());
 }
 
@@ -134,8 +157,8 @@ TEST_F(AtomicFileTest, SetAsideMovesFileAndNeverOverwritesAnEarlierOne) {
   ASSERT_TRUE(eng::WriteFileAtomic(file, "second broken"));
   ASSERT_TRUE(eng::SetAside(file, &moved2));
   EXPECT_NE(moved1, moved2);
-  EXPECT_EQ(eng::ReadFile(moved1), "first broken");
-  EXPECT_EQ(eng::ReadFile(moved2), "second broken");
+  EXPECT_EQ(eng::ReadFile(moved1, kAnySize), "first broken");
+  EXPECT_EQ(eng::ReadFile(moved2, kAnySize), "second broken");
 
   EXPECT_FALSE(eng::SetAside(Path("missing")));
 }
@@ -144,10 +167,10 @@ TEST_F(AtomicFileTest, RenameNoReplaceRefusesExistingTarget) {
   ASSERT_TRUE(eng::WriteFileAtomic(Path("a"), "A"));
   ASSERT_TRUE(eng::WriteFileAtomic(Path("b"), "B"));
   EXPECT_FALSE(eng::RenameNoReplace(Path("a"), Path("b")));
-  EXPECT_EQ(eng::ReadFile(Path("a")), "A");
-  EXPECT_EQ(eng::ReadFile(Path("b")), "B");
+  EXPECT_EQ(eng::ReadFile(Path("a"), kAnySize), "A");
+  EXPECT_EQ(eng::ReadFile(Path("b"), kAnySize), "B");
   EXPECT_TRUE(eng::RenameNoReplace(Path("a"), Path("c")));
-  EXPECT_EQ(eng::ReadFile(Path("c")), "A");
+  EXPECT_EQ(eng::ReadFile(Path("c"), kAnySize), "A");
 }
 
 TEST_F(AtomicFileTest, APlantedTemporaryLinkIsNeverFollowed) {
@@ -159,8 +182,8 @@ TEST_F(AtomicFileTest, APlantedTemporaryLinkIsNeverFollowed) {
   const std::string tmp = file + ".tmp-" + std::to_string(::getpid());
   ASSERT_EQ(::symlink(victim.c_str(), tmp.c_str()), 0);
   ASSERT_TRUE(eng::WriteFileAtomic(file, "record"));
-  EXPECT_EQ(eng::ReadFile(victim), "precious");
-  EXPECT_EQ(eng::ReadFile(file), "record");
+  EXPECT_EQ(eng::ReadFile(victim, kAnySize), "precious");
+  EXPECT_EQ(eng::ReadFile(file, kAnySize), "record");
   struct stat st;
   ASSERT_EQ(::lstat(file.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -169,13 +192,13 @@ TEST_F(AtomicFileTest, APlantedTemporaryLinkIsNeverFollowed) {
   // A stale regular temporary of this process id is replaced the same way.
   ASSERT_TRUE(eng::WriteFileAtomic(tmp, "stale"));
   ASSERT_TRUE(eng::WriteFileAtomic(file, "again"));
-  EXPECT_EQ(eng::ReadFile(file), "again");
+  EXPECT_EQ(eng::ReadFile(file, kAnySize), "again");
 }
 
 TEST_F(AtomicFileTest, ReadFileRefusesAFifoWithoutBlocking) {
   const std::string fifo = Path("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(eng::ReadFile(fifo).has_value());  // no writer: this would block for ever
+  EXPECT_FALSE(eng::ReadFile(fifo, kAnySize).has_value());  // no writer: this would block for ever
 }
 
 }  // namespace

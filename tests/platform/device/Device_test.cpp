@@ -75,7 +75,7 @@ TEST_F(DeviceTest, DeviceIdIsMadeOnceAndKeptInTheDataDir) {
 
   // Read back from the file, not only from memory.
   const std::string file = Device::DataPath("device_id");
-  auto stored = eng::ReadFile(file);
+  auto stored = eng::ReadFile(file, 4096);
   ASSERT_TRUE(stored);
   EXPECT_NE(stored->find(id), std::string::npos);
   Device::Reset();
@@ -101,7 +101,7 @@ TEST_F(DeviceTest, MalformedDeviceIdFileIsSetAsideAndReplaced) {
   bool keptBad = false;
   for (auto& e : fs::directory_iterator(fs::path(file).parent_path()))
     if (e.path().filename().string().rfind("device_id.bad-", 0) == 0)
-      keptBad = eng::ReadFile(e.path().string()) == std::optional<std::string>("not-an-id");
+      keptBad = eng::ReadFile(e.path().string(), 4096) == std::optional<std::string>("not-an-id");
   EXPECT_TRUE(keptBad);
   Device::Reset();
   EXPECT_EQ(Device::DeviceId(), id);
@@ -187,7 +187,7 @@ TEST_F(DeviceTest, OpenUrlStartsTheBrowserWithTheUrlAsOneArgumentAndNoShell) {
 
   // The browser runs detached; wait for its output (generous limit, not a timing check).
   std::optional<std::string> args;
-  for (int i = 0; i < 1000 && !(args = eng::ReadFile(out)); ++i)
+  for (int i = 0; i < 1000 && !(args = eng::ReadFile(out, 1u << 20)); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(args) << "the browser was not started";
   EXPECT_EQ(*args, "1|" + url);

@@ -2,8 +2,13 @@
 
 #include <SDL_image.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/render/Screenshots.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/ui/UiFixture.h"
 
@@ -67,6 +72,7 @@ TEST_F(UiScreenshot, SmallScreenWithThreeScriptsAndAFilledBar) {
   icon->AddComponent<Image>()->sprite = "Icons/coin_missing";  // a placeholder
 
   auto dir = std::filesystem::temp_directory_path() / ("kv_shot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
   std::string file = (dir / "screen.png").string();
   ASSERT_TRUE(uitest::Screenshot(file));
   SDL_Surface* s = IMG_Load(file.c_str());
@@ -99,6 +105,50 @@ TEST_F(UiScreenshot, SmallScreenWithThreeScriptsAndAFilledBar) {
   SDL_FreeSurface(s);
   if (const char* keep = std::getenv("KV_KEEP_SCREENSHOT")) std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove_all(dir);
+}
+
+// A picture replaces a regular file and nothing else (renaming over a device, a folder, a pipe or
+// a link would replace the node itself), and no folder is made for it; the series' own folder is
+// made, never the folders above it.
+TEST_F(UiScreenshot, OnlyARegularFileIsReplacedAndNoFolderIsMadeAboveTheOneNamed) {
+  namespace fs = std::filesystem;
+  Input::SetScreenSize(64, 64);
+  Canvas("Canvas", 0, {64, 64});
+  char tmpl[] = "/tmp/kv_shotpath_XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  { std::ofstream(dir / "target") << "precious"; }
+  fs::create_symlink(dir / "target", dir / "link");
+  struct Case {
+    const char* name;
+    fs::file_type type;
+  } refused[] = {{"folder", fs::file_type::directory}, {"pipe", fs::file_type::fifo}, {"link", fs::file_type::symlink}};
+  for (const Case& c : refused) {
+    EXPECT_FALSE(SaveScreenshot((dir / c.name).string())) << c.name;
+    EXPECT_EQ(fs::symlink_status(dir / c.name).type(), c.type) << c.name;
+  }
+  std::ifstream target(dir / "target");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "precious");
+  EXPECT_FALSE(SaveScreenshot((dir / "missing/deeper/shot.png").string()));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+
+  { std::ofstream(dir / "old.png") << "an old picture"; }
+  EXPECT_TRUE(SaveScreenshot((dir / "old.png").string()));
+  EXPECT_GT(fs::file_size(dir / "old.png"), 100u);
+
+  ScreenshotOptions series;
+  series.everySeconds = 1;
+  series.everyDir = (dir / "above/shots").string();
+  series.f12Dir = series.everyDir;
+  Screenshots::Install(series);
+  EXPECT_FALSE(fs::exists(dir / "above"));
+  series.everyDir = series.f12Dir = (dir / "shots").string();
+  Screenshots::Install(series);
+  EXPECT_TRUE(fs::is_directory(dir / "shots"));
+  Screenshots::Uninstall();
+  fs::remove_all(dir);
 }
 
 TEST(ScreenshotArgs, ParsesTheOptions) {

@@ -354,15 +354,19 @@ TEST_F(DormantTest, TheDisconnectedScreenReconnectsByItselfAtMostOnceAMinute) {
 TEST_F(DormantTest, ScreenshotsOfTheModeMenuAndARewardScreenInEnglishAndChinese) {
   Screen<UIGameModes>()->Show();
   Settle();
-  std::string en = Shot("modes_en");
-  if (en.empty()) GTEST_SKIP() << "no fonts installed";
-  EXPECT_GT(BrightPixelsIn(en, PathOf("UIGameModes/BtnIO")), 50);
+  EXPECT_GT(Ink("UIGameModes/BtnIO"), 50);
   Screen<UIGameModes>()->Hide();
   Screen<UIGameRewardsIO>()->Show();
   Settle();
-  Shot("rewards_io_en");
+  // The reward screen's restart button reads in English, then in Chinese.
+  EXPECT_GT(Ink("UIGameRewardsIO/BtnRestart"), 30);
+  const std::string en = Shot("rewards_io_en");
+  ASSERT_FALSE(en.empty());
   SetLanguage(PL::ChineseCN);
-  Shot("rewards_io_zh");
+  const std::string zh = Shot("rewards_io_zh");
+  ASSERT_FALSE(zh.empty());
+  EXPECT_GT(Ink("UIGameRewardsIO/BtnRestart"), 30);
+  EXPECT_GT(Differing(en, zh, "UIGameRewardsIO/BtnRestart"), 30);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "../UiRootFixture.h"
 #include "bridge/NudSDKManager.h"
+#include "harness/PictureChecks.h"
 #include "core/Localization.h"
 #include "platform/sdk/PublisherSdk.h"
 #include "platform/ui/TextEngine.h"
@@ -76,33 +78,29 @@ class ExtrasFixture : public UiRootFixture {
     h.RunFrames(1);
   }
 
-  // A screenshot under the system's temp folder; empty when no fonts are installed.
-  std::string Shot(const std::string& name) {
-    if (!eng::FontLibrary::Instance().Available()) return {};
-    auto dir = std::filesystem::temp_directory_path() / "kv_ui_extras_shots";
-    std::filesystem::create_directories(dir);
-    std::string file = (dir / (name + ".png")).string();
-    h.RunFrames(1);
-    if (!eng::uitest::Screenshot(file)) return {};
-    return file;
+  // The pictures of this test, in a folder of its own (kvtest::ShotFolder).
+  kvtest::ShotFolder& shots() {
+    if (!shots_) shots_ = std::make_unique<kvtest::ShotFolder>();
+    return *shots_;
   }
-
-  // Pixels of text colour (white or the title's yellow) inside an object's rectangle.
-  static int BrightPixelsIn(const std::string& file, const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    eng::Rect r = eng::RectTransform::Of(eng::uitest::Find(path))->WorldRect();
-    int bright = 0;
-    for (int y = static_cast<int>(s->h - r.yMax()); y < static_cast<int>(s->h - r.y); ++y)
-      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
-        if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
-        auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        if (p[0] > 190 && p[1] > 170) ++bright;
-      }
-    SDL_FreeSurface(s);
-    return bright;
+  // A screenshot after one frame; empty (and a test failure) when none can be made.
+  std::string Shot(const std::string& name) {
+    h.RunFrames(1);
+    return shots().Take(name);
+  }
+  // What the object at `screenAndChild` puts on the screen now (kvtest::InkOfObject).
+  int ObjectInk(const std::string& screenAndChild) {
+    h.RunFrames(1);
+    return kvtest::InkOfObject(PathOf(screenAndChild), shots(), nullptr);
+  }
+  // The pixels of the object's rectangle that differ between two pictures.
+  static int Differing(const std::string& a, const std::string& b, const std::string& screenAndChild) {
+    return kvtest::DifferingPixels(a, b, kvtest::ScreenRectOf(PathOf(screenAndChild)));
+  }
+  // The glyphs the text at `screenAndChild` puts on the screen now (kvtest::InkOfText).
+  int Ink(const std::string& screenAndChild) {
+    h.RunFrames(1);
+    return kvtest::InkOfText(PathOf(screenAndChild), shots(), nullptr);
   }
 
   Kelvane::FreeHardButton* hard = nullptr;
@@ -113,6 +111,9 @@ class ExtrasFixture : public UiRootFixture {
   Kelvane::InstagramButton* instagram = nullptr;
   Kelvane::FacebookShareButton* share = nullptr;
   Kelvane::ButtonMiner* giftButton = nullptr;
+
+ private:
+  std::unique_ptr<kvtest::ShotFolder> shots_;
 };
 
 }  // namespace uitests

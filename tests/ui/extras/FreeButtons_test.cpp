@@ -178,19 +178,26 @@ TEST_F(FreeButtonsTest, TheSocialPageRewardIsGivenOnceTwoSecondsAfterTheVisit) {
 }
 
 TEST_F(FreeButtonsTest, ScreenshotsOfTheButtonsOfferedAndCountingDownInEnglishAndChinese) {
-  std::string en = Shot("free_buttons_en");
-  if (en.empty()) GTEST_SKIP() << "no fonts installed";
   const std::string path = std::string(kHost) + "FreeHardButton";
-  EXPECT_GT(BrightPixelsIn(en, PathOf(path + "/Value")), 30);
-  EXPECT_GT(BrightPixelsIn(en, PathOf(path + "/Free")), 30);
+  EXPECT_EQ(TextOf(path + "/Value"), "5");
+  EXPECT_GT(Ink(path + "/Value"), 30);
+  EXPECT_GT(Ink(path + "/Free"), 30);
+  const std::string en = Shot("free_buttons_en");
+  ASSERT_FALSE(en.empty());
   ASSERT_TRUE(Click(path));
   AnswerReward(Ek_ENENT::GoldCOINS);
   Settle();
   ASSERT_TRUE(Click("UIRewardPopup/Panel/BtnOk"));
   SetLanguage(Localization::PseudoLanguage::ChineseCN);
-  std::string zh = Shot("free_buttons_zh");
-  EXPECT_GT(BrightPixelsIn(zh, PathOf(path + "/Timer")), 30);
+  const std::string zh = Shot("free_buttons_zh");
+  ASSERT_FALSE(zh.empty());
+  // Counting down: the timer is drawn where the free label was; the soft button's label reads
+  // in Chinese.
+  EXPECT_EQ(TextOf(path + "/Timer"), "10m 00s");
+  EXPECT_GT(Ink(path + "/Timer"), 30);
   EXPECT_EQ(TextOf(std::string(kHost) + "FreeSoftButton/Free"), "免费");
+  EXPECT_GT(Ink(std::string(kHost) + "FreeSoftButton/Free"), 30);
+  EXPECT_GT(Differing(en, zh, std::string(kHost) + "FreeSoftButton/Free"), 30);
 }
 
 }  // namespace

@@ -211,13 +211,17 @@ TEST_F(LevelGiftsTest, TheGiftButtonOpensThePanelAndScreenshotsReadInEnglishAndC
   ASSERT_TRUE(Click(std::string(kHost) + "ButtonMiner"));
   h.RunFrames(1);
   EXPECT_TRUE(Shown("LevelGifts"));
-  std::string en = Shot("level_gifts_en");
-  if (en.empty()) GTEST_SKIP() << "no fonts installed";
-  EXPECT_GT(BrightPixelsIn(en, PathOf(kGifts + "Gift2/Amount")), 30);
-  EXPECT_GT(BrightPixelsIn(en, PathOf(kGifts + "BtnClaim")), 30);
+  EXPECT_GT(Ink(kGifts + "Gift2/Amount"), 30);
+  EXPECT_GT(Ink(kGifts + "BtnClaim"), 30);
+  EXPECT_GT(Ink(kGifts + "Level"), 30);
+  const std::string en = Shot("level_gifts_en");
+  ASSERT_FALSE(en.empty());
   SetLanguage(Localization::PseudoLanguage::ChineseCN);
   EXPECT_EQ(TextOf(kGifts + "Level"), "3级可领取");
-  Shot("level_gifts_zh");
+  const std::string zh = Shot("level_gifts_zh");
+  ASSERT_FALSE(zh.empty());
+  EXPECT_GT(Ink(kGifts + "Level"), 30);
+  EXPECT_GT(Differing(en, zh, kGifts + "Level"), 30);
 }
 
 }  // namespace

@@ -104,13 +104,18 @@ TEST_F(MinerTest, ScreenshotsOfTheMinerInEnglishAndChinese) {
   balance().SetMinerStart(now - 3600 * eng::Clock::TicksPerSecond);
   balance().SetMinerLastClaim(now - 8 * period() - 600 * eng::Clock::TicksPerSecond);
   Open();
-  std::string en = Shot("miner_en");
-  if (en.empty()) GTEST_SKIP() << "no fonts installed";
-  EXPECT_GT(BrightPixelsIn(en, PathOf(kMiner + "Paid/Fill")), 50);
-  EXPECT_GT(BrightPixelsIn(en, PathOf(kMiner + "Paid/Timer")), 50);
-  EXPECT_GT(BrightPixelsIn(en, PathOf(kMiner + "Paid/BtnClaim")), 50);
+  // The picture shows the bar filled, the timer's text and the claim button's label.
+  EXPECT_GT(ObjectInk(kMiner + "Paid/Fill"), 50);
+  EXPECT_GT(Ink(kMiner + "Paid/Timer"), 50);
+  EXPECT_GT(Ink(kMiner + "Paid/BtnClaim"), 50);
+  const std::string en = Shot("miner_en");
+  ASSERT_FALSE(en.empty());
+  // In Chinese the label reads otherwise, and is still there.
   SetLanguage(Localization::PseudoLanguage::ChineseCN);
-  Shot("miner_zh");
+  const std::string zh = Shot("miner_zh");
+  ASSERT_FALSE(zh.empty());
+  EXPECT_GT(Ink(kMiner + "Paid/BtnClaim"), 50);
+  EXPECT_GT(Differing(en, zh, kMiner + "Paid/BtnClaim"), 50);
 }
 
 }  // namespace

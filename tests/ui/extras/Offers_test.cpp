@@ -137,10 +137,14 @@ TEST_F(OffersTest, OfferButtonsShowTheirRewardsAfterHalfASecondAndHideWhenTheirT
 
 TEST_F(OffersTest, ScreenshotsOfTheCarouselAndTheOfferPopupsInEnglishAndChinese) {
   for (int i = 0; i < 4 && carousel->ShownEntry() != kOffer2; ++i) ASSERT_TRUE(Click(std::string(kHost) + "OffersContainer/Next"));
-  std::string card = Shot("offer_carousel_en");
-  if (card.empty()) GTEST_SKIP() << "no fonts installed";
-  const std::string cardPath = PathOf(std::string(kHost) + "OffersContainer/Offer");
-  EXPECT_GT(BrightPixelsIn(card, cardPath), 150);
+  // The card shown is drawn, with its title.
+  eng::GameObject* shown = carousel->allOffers.at(static_cast<size_t>(carousel->ShownEntry())).get();
+  eng::Text* cardTitle = shown->GetComponentInChildren<eng::Text>(true);
+  h.RunFrames(1);
+  EXPECT_GT(kvtest::InkOfObject(shown, shots(), nullptr), 1000);
+  EXPECT_GT(kvtest::InkOfText(cardTitle, shots(), nullptr), 50);
+  const std::string card = Shot("offer_carousel_en");
+  ASSERT_FALSE(card.empty());
 
   UIGeneralOffer* general = ui->generalOffer.get();
   general->Show(Core::GameSettings->Offers.all[0]);
@@ -150,10 +154,9 @@ TEST_F(OffersTest, ScreenshotsOfTheCarouselAndTheOfferPopupsInEnglishAndChinese)
   general->hasOffer = true;
   general->UIBase::Show();
   Settle();
-  std::string popup = Shot("offer_general_en");
   EXPECT_EQ(TextOf("UIGeneralOffer/Panel/Title"), "Winter pack");
-  EXPECT_GT(BrightPixelsIn(popup, PathOf("UIGeneralOffer/Panel/Title")), 50);
-  EXPECT_GT(BrightPixelsIn(popup, PathOf("UIGeneralOffer/Panel/BtnPurchase")), 50);
+  EXPECT_GT(Ink("UIGeneralOffer/Panel/Title"), 50);
+  EXPECT_GT(Ink("UIGeneralOffer/Panel/BtnPurchase"), 50);
   // Its purchase button asks the store; there is none, and nothing is granted.
   int64_t gems = Money(MoneyType::Hard);
   ASSERT_TRUE(Click("UIGeneralOffer/Panel/BtnPurchase"));
@@ -165,11 +168,15 @@ TEST_F(OffersTest, ScreenshotsOfTheCarouselAndTheOfferPopupsInEnglishAndChinese)
   ui->offer->UIBase::Show();
   Settle();
   EXPECT_EQ(TextOf("UIOffer/Panel/Title"), "冬季礼包");
-  std::string winter = Shot("offer_winter_zh");
-  EXPECT_GT(BrightPixelsIn(winter, PathOf("UIOffer/Panel/BtnPurchase")), 50);
+  EXPECT_GT(Ink("UIOffer/Panel/Title"), 50);
+  EXPECT_GT(Ink("UIOffer/Panel/BtnPurchase"), 50);
   ui->offer->Hide();
   Settle();
-  Shot("offer_carousel_zh");
+  // The carousel's card reads in Chinese now.
+  const std::string cardZh = Shot("offer_carousel_zh");
+  ASSERT_FALSE(cardZh.empty());
+  EXPECT_GT(kvtest::InkOfText(cardTitle, shots(), nullptr), 50);
+  EXPECT_GT(kvtest::DifferingPixels(card, cardZh, eng::RectTransform::Of(cardTitle->gameObject())->WorldRect()), 50);
 }
 
 }  // namespace

@@ -220,25 +220,32 @@ TEST_F(WheelTest, AKillMidSpinLeavesThePrizeWithTheUsedFreeSpin) {
 }
 
 TEST_F(WheelTest, ScreenshotsOfTheWheelMidSpinAndAtRest) {
-  std::string rest = Shot("wheel_rest_en");
-  if (rest.empty()) GTEST_SKIP() << "no fonts installed";
-  EXPECT_GT(BrightPixelsIn(rest, PathOf(kWheel + "Title")), 100);
-  EXPECT_GT(BrightPixelsIn(rest, PathOf(kWheel + "BtnSpin")), 50);
+  const std::string rest = Shot("wheel_rest_en");
+  ASSERT_FALSE(rest.empty());
+  EXPECT_GT(Ink(kWheel + "Title"), 100);
+  EXPECT_GT(Ink(kWheel + "BtnSpin"), 50);
   float before = eng::RectTransform::Of(eng::uitest::Find(PathOf(kWheel + "Wheel/Segment1")))->anchoredPosition().x;
   rolls = {85};
   ASSERT_TRUE(Click(kWheel + "BtnSpin"));
   h.RunSeconds(1.6);
-  Shot("wheel_spin_en");
+  const std::string spin = Shot("wheel_spin_en");
+  ASSERT_FALSE(spin.empty());
+  // Mid-spin the wheel's picture has moved.
+  EXPECT_GT(Differing(rest, spin, kWheel + "Wheel"), 50);
   // The segments go round with the wheel.
   float during = eng::RectTransform::Of(eng::uitest::Find(PathOf(kWheel + "Wheel/Segment1")))->anchoredPosition().x;
   EXPECT_GT(std::fabs(during - before), 5.0f);
   RunSpin();
   Settle();
-  std::string result = Shot("wheel_result_en");
-  EXPECT_GT(BrightPixelsIn(result, PathOf(kWheel + "Result/Panel/BtnOk")), 50);
+  EXPECT_GT(Ink(kWheel + "Result/Panel/Text"), 100);
+  EXPECT_GT(Ink(kWheel + "Result/Panel/BtnOk"), 50);
   CloseResult();
   SetLanguage(Localization::PseudoLanguage::ChineseCN);
-  Shot("wheel_rest_zh");
+  Settle();
+  const std::string zh = Shot("wheel_rest_zh");
+  ASSERT_FALSE(zh.empty());
+  EXPECT_GT(Ink(kWheel + "Title"), 100);
+  EXPECT_GT(Differing(rest, zh, kWheel + "Title"), 100);
 }
 
 }  // namespace

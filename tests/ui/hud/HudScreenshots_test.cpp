@@ -1,11 +1,13 @@
-// Pictures of a running match with its HUD (for a look by eye: kv_hud_shots/*.png in the
-// temporary folder), checked for what a player must be able to read on them.
+// Pictures of a running match with its HUD (for a look by eye: set KV_SHOTS_DIR to keep them),
+// checked for what a player must be able to read on them.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <filesystem>
 
 #include "HudFixture.h"
+#include "harness/PictureChecks.h"
+#include "ui/KillsActionsUI.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/TextEngine.h"
 #include "match/PerksProgress.h"
@@ -18,12 +20,6 @@ using namespace Kelvane;
 
 namespace hudtests {
 namespace {
-
-std::filesystem::path ShotsDir() {
-  auto dir = std::filesystem::temp_directory_path() / "kv_hud_shots";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // Pixels clearly lighter than the match floor inside a screen rectangle (y up) of a picture.
 int BrightPixels(const std::string& file, eng::Rect r) {
@@ -43,10 +39,13 @@ int BrightPixels(const std::string& file, eng::Rect r) {
 
 eng::Rect RectOf(const std::string& path) { return eng::RectTransform::Of(eng::uitest::Find(path))->WorldRect(); }
 
-class HudScreenshotsTest : public HudMatchTest {};
+class HudScreenshotsTest : public HudMatchTest {
+ protected:
+  kvtest::ShotFolder shots;  // this test's own pictures
+};
 
 TEST_F(HudScreenshotsTest, AMatchWithPlatesNumbersFeedCountersStickPauseAndRevive) {
-  if (!eng::FontLibrary::Instance().Available()) GTEST_SKIP() << "no fonts installed";
+  ASSERT_TRUE(eng::FontLibrary::Instance().Available()) << "no fonts installed (scripts/setup installs them)";
   StartArena();
   CameraOnMe();
   Character* me = m.Me();
@@ -69,7 +68,7 @@ TEST_F(HudScreenshotsTest, AMatchWithPlatesNumbersFeedCountersStickPauseAndReviv
   const eng::Vector2 stick = CenterOf("UIGame/StickZone/Base");
   eng::Input::FeedPointer(1, stick + eng::Vector2{45, 40}, true);
   ASSERT_TRUE(m.RunSeconds(0.35));
-  const std::string match = (ShotsDir() / "hud_match.png").string();
+  const std::string match = shots.File("hud_match");
   ASSERT_TRUE(eng::uitest::Screenshot(match));
   // The counters, the feed's newest line and a plate carry readable (white) text.
   EXPECT_GT(BrightPixels(match, RectOf(PathOf("UIGame/Counters"))), 30);
@@ -82,7 +81,7 @@ TEST_F(HudScreenshotsTest, AMatchWithPlatesNumbersFeedCountersStickPauseAndReviv
   // The pause menu over the running match.
   ASSERT_TRUE(Click("UIGame/BtnMenu"));
   Settle();
-  const std::string pause = (ShotsDir() / "hud_pause.png").string();
+  const std::string pause = shots.File("hud_pause");
   ASSERT_TRUE(eng::uitest::Screenshot(pause));
   EXPECT_GT(BrightPixels(pause, RectOf(PathOf("UIGameMenu/Panel/BtnContinue"))), 30);
   ASSERT_TRUE(Click("UIGameMenu/Panel/BtnContinue"));
@@ -91,14 +90,14 @@ TEST_F(HudScreenshotsTest, AMatchWithPlatesNumbersFeedCountersStickPauseAndReviv
   m.Kill(me, bots[0]);
   Settle();
   ASSERT_TRUE(ui()->lifeForAds->Active());
-  const std::string revive = (ShotsDir() / "hud_revive.png").string();
+  const std::string revive = shots.File("hud_revive");
   ASSERT_TRUE(eng::uitest::Screenshot(revive));
   EXPECT_GT(BrightPixels(revive, RectOf(PathOf("UILifeForAds/Panel/Message"))), 30);
 }
 
 // The popups and banners of a match, one picture each.
 TEST_F(HudScreenshotsTest, ThePerkChoiceTheIslandBonusTheStageAlertAndTheStreakBanner) {
-  if (!eng::FontLibrary::Instance().Available()) GTEST_SKIP() << "no fonts installed";
+  ASSERT_TRUE(eng::FontLibrary::Instance().Available()) << "no fonts installed (scripts/setup installs them)";
   StartArena();
   CameraOnMe();
   Character* me = m.Me();
@@ -107,14 +106,14 @@ TEST_F(HudScreenshotsTest, ThePerkChoiceTheIslandBonusTheStageAlertAndTheStreakB
   me->AddExp(p.targetExp() - p.gameExp);
   ASSERT_TRUE(m.RunUntil([&] { return ui()->choosePerk->isGenerated; }, 2, "the perk choice"));
   Settle();
-  const std::string perk = (ShotsDir() / "hud_perk_choice.png").string();
+  const std::string perk = shots.File("hud_perk_choice");
   ASSERT_TRUE(eng::uitest::Screenshot(perk));
   EXPECT_GT(BrightPixels(perk, RectOf(PathOf("UIChoosePerk/Panel/Card1/Title"))), 10);
   ASSERT_TRUE(Click("UIChoosePerk/Panel/Card2"));
 
   MatchUI::Call(MatchUI::ShowGameBonusAds, [] {}, [] {}, MatchUI::GameBonusType::MaxHealth);
   Settle();
-  const std::string island = (ShotsDir() / "hud_island_bonus.png").string();
+  const std::string island = shots.File("hud_island_bonus");
   ASSERT_TRUE(eng::uitest::Screenshot(island));
   EXPECT_GT(BrightPixels(island, RectOf(PathOf("UIConfirmGameBonusAds/Panel/MaxHealthMessage/Text"))), 30);
   ASSERT_TRUE(Click("UIConfirmGameBonusAds/Panel/BtnClose"));
@@ -123,7 +122,7 @@ TEST_F(HudScreenshotsTest, ThePerkChoiceTheIslandBonusTheStageAlertAndTheStreakB
   MatchUI::Call(MatchUI::ShowStreak, me->playerName, EffectType::DoubleKill);
   MatchUI::Call(MatchUI::ShowEffect, EffectType::DoubleKill);
   ASSERT_TRUE(m.RunSeconds(0.7));
-  const std::string alert = (ShotsDir() / "hud_next_arena.png").string();
+  const std::string alert = shots.File("hud_next_arena");
   ASSERT_TRUE(eng::uitest::Screenshot(alert));
   EXPECT_GT(BrightPixels(alert, RectOf(PathOf("UINextArenaAlert/Panel/Stages/Stage1/Name"))), 10);
   // A streak of the player's: the line in the feed and the banner in the middle.
@@ -131,19 +130,24 @@ TEST_F(HudScreenshotsTest, ThePerkChoiceTheIslandBonusTheStageAlertAndTheStreakB
   MatchUI::Call(MatchUI::ShowStreak, me->playerName, EffectType::TripleKill);
   MatchUI::Call(MatchUI::ShowEffect, EffectType::TripleKill);
   ASSERT_TRUE(m.RunSeconds(0.4));
-  const std::string streak = (ShotsDir() / "hud_streak.png").string();
+  const std::string streak = shots.File("hud_streak");
   ASSERT_TRUE(eng::uitest::Screenshot(streak));
   EXPECT_FALSE(ui()->nextArenaAlert->Active());
+  // The banner in the middle reads the streak: its text is on the picture.
+  KillStrickEffects* banner = hud()->effects.get();
+  ASSERT_TRUE(banner && banner->textField);
+  EXPECT_NE(banner->textField->text().find("Triple Kill"), std::string::npos) << banner->textField->text();
+  EXPECT_GT(kvtest::InkOfText(banner->textField.get(), shots, nullptr), 100);
 }
 
 TEST_F(HudScreenshotsTest, TheRankingOfAnIoMatchAndTheBattleRoyaleCountdown) {
-  if (!eng::FontLibrary::Instance().Available()) GTEST_SKIP() << "no fonts installed";
+  ASSERT_TRUE(eng::FontLibrary::Instance().Available()) << "no fonts installed (scripts/setup installs them)";
   StartMatch(GameMode::IO);
   CameraOnMe();
   ASSERT_TRUE(m.RunSeconds(1.2));
   hud()->BattleRoyaleCountDown();
   ASSERT_TRUE(m.RunSeconds(0.3));
-  const std::string io = (ShotsDir() / "hud_io_ranking.png").string();
+  const std::string io = shots.File("hud_io_ranking");
   ASSERT_TRUE(eng::uitest::Screenshot(io));
   EXPECT_GT(BrightPixels(io, RectOf(PathOf("UIGame/Ranking"))), 60);
 }

@@ -90,7 +90,8 @@ int64_t HeadlessFrames(double seconds, float dt) {
 
 int PrintRecord(const Options& opt) {
   if (!opt.dataDir.empty()) eng::Device::SetDataDir(opt.dataDir);
-  const std::optional<std::string> text = eng::ReadFile(Kelvane::PlayerData::SaveFilePath());
+  const std::optional<std::string> text =
+      eng::ReadFile(Kelvane::PlayerData::SaveFilePath(), Kelvane::PlayerData::kMaxSaveFileBytes);
   Kelvane::PlayerData record;
   std::string error = "no save file";
   if (!text || !Kelvane::PlayerData::ParseSaveText(*text, record, &error)) {

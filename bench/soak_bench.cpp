@@ -216,7 +216,7 @@ void BM_Soak(benchmark::State& state, uint32_t seed) {
     Kelvane::ThreadSaver::BeforeWrite = nullptr;
     eng::Log::SetEcho(true);
     if (rc != 0) state.SkipWithError("the game run failed");
-    const std::optional<std::string> text = eng::ReadFile(data.path + "/" + Kelvane::PlayerData::kSaveFileName);
+    const std::optional<std::string> text = eng::ReadFile(data.path + "/" + Kelvane::PlayerData::kSaveFileName, Kelvane::PlayerData::kMaxSaveFileBytes);
     Kelvane::PlayerData saved;
     loads = text && Kelvane::PlayerData::ParseSaveText(*text, saved);
     g_allMatches.insert(g_allMatches.end(), watch.done.begin(), watch.done.end());

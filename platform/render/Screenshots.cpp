@@ -60,12 +60,6 @@ bool DrawScreenshotFrame() {
   if (!s.offscreen) s.offscreen = SdlRenderer::CreateOffscreen(w, h);
   if (!s.offscreen) return false;
   s.offscreen->Resize(w, h);
-  // No folder is made here: a picture goes into a folder that exists (the series' folder is made
-  // when the series is set up).
-  if (!PathTakesAPicture(pngPath)) {
-    Log::Error("screenshot: " + PrintableForLog(pngPath) + " is there and is not a regular file; it is left alone");
-    return false;
-  }
   s.offscreen->BeginFrame(UiSystem::clearColor());
   if (s.world) s.world(*s.offscreen);
   UiSystem::LayoutAll();
@@ -75,9 +69,12 @@ bool DrawScreenshotFrame() {
 }
 
 bool SaveScreenshot(const std::string& pngPath) {
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(pngPath).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  // No folder is made here: a picture goes into a folder that exists (the series' folder is made
+  // when the series is set up).
+  if (!PathTakesAPicture(pngPath)) {
+    Log::Error("screenshot: " + PrintableForLog(pngPath) + " is there and is not a regular file; it is left alone");
+    return false;
+  }
   return DrawScreenshotFrame() && S().offscreen->SavePng(pngPath);
 }
 

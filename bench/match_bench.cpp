@@ -54,6 +54,7 @@
 #include "match/GameCore.h"
 #include "match/GameStates.h"
 #include "match/MatchPieces.h"
+#include "match/PerksProgress.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/ui/UiSystem.h"
 #include "profile/PlayerData.h"
@@ -223,6 +224,20 @@ struct FullMatch {
       if (c && c->perksProgress && !c->isDead()) c->perksProgress->health = c->perksProgress->maxHealth = kHealth;
   }
 
+  // The fighters' levels and experience, summed.
+  struct Progress {
+    int64_t levels = 0, exp = 0;
+  };
+  static Progress Now() {
+    Progress p;
+    for (const eng::Ref<Character>& c : GameCore::PlayersInRoom)
+      if (c && c->perksProgress) {
+        p.levels += c->perksProgress->gameLevel;
+        p.exp += c->perksProgress->gameExp;
+      }
+    return p;
+  }
+
   // A sum of the fighters' places, to compare runs.
   static double Where() {
     double sum = 0;
@@ -246,11 +261,28 @@ __attribute__((noinline)) void RunMatchFrames(benchmark::State& st, FullMatch& m
   micros.reserve(static_cast<size_t>(st.max_iterations));
   kvbench::AllocCounter::CountThisThread();
   const kvbench::AllocCounts before = kvbench::AllocCounter::Now();
+  // Frames where a fighter levelled up, and where one picked something up (experience grew
+  // without a new level), are also counted apart: how many, and the most allocations of one.
+  struct Kind {
+    int frames = 0;
+    uint64_t most = 0;
+    void Add(uint64_t allocs) {
+      ++frames;
+      most = std::max(most, allocs);
+    }
+  } levelUps, pickups;
+  FullMatch::Progress was = FullMatch::Now();
   for (auto _ : st) {
+    const kvbench::AllocCounts frameStart = kvbench::AllocCounter::Now();
     const auto t0 = std::chrono::steady_clock::now();
     if (!m.Frame()) st.SkipWithError("the engine stopped");
     const auto t1 = std::chrono::steady_clock::now();
     micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    const uint64_t allocs = kvbench::AllocCounter::Since(frameStart).allocations;
+    const FullMatch::Progress now = FullMatch::Now();
+    if (now.levels > was.levels) levelUps.Add(allocs);
+    else if (now.exp != was.exp) pickups.Add(allocs);
+    was = now;
   }
   const kvbench::AllocCounts d = kvbench::AllocCounter::Since(before);
   std::sort(micros.begin(), micros.end());
@@ -261,6 +293,10 @@ __attribute__((noinline)) void RunMatchFrames(benchmark::State& st, FullMatch& m
   st.counters["p99_us"] = at(0.99);
   st.counters["sim_fps"] = sum > 0 ? 1e6 * static_cast<double>(micros.size()) / sum : 0;
   st.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(d.allocations), benchmark::Counter::kAvgIterations);
+  st.counters["levelups"] = levelUps.frames;
+  st.counters["levelup_allocs_max"] = static_cast<double>(levelUps.most);
+  st.counters["pickups"] = pickups.frames;
+  st.counters["pickup_allocs_max"] = static_cast<double>(pickups.most);
   st.counters["bots"] = m.bots;
   st.counters["gems"] = m.gems;
   st.counters["projectiles"] = m.inFlight;

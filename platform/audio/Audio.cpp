@@ -158,12 +158,31 @@ void AudioClips::ClearCache() {
 int NullAudioBackend::Start(const ClipPtr& clip, bool loop, float gain, float pitch) {
   if (!clip) return 0;
   int id = next_++;
-  voices_[id] = Voice{clip, loop, gain, pitch, false, 0};
+  if (spare_.empty()) {
+    voices_[id] = Voice{clip, loop, gain, pitch, false, 0};
+  } else {
+    Voices::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key() = id;
+    node.mapped() = Voice{clip, loop, gain, pitch, false, 0};
+    voices_.insert(std::move(node));
+  }
   ++startedCount;
   return id;
 }
 
-void NullAudioBackend::Stop(int voice) { voices_.erase(voice); }
+NullAudioBackend::Voices::iterator NullAudioBackend::endVoice(Voices::iterator it) {
+  constexpr size_t kMaxSpare = 64;
+  auto next = std::next(it);
+  Voices::node_type node = voices_.extract(it);
+  node.mapped().clip.reset();  // the clip is not held by an ended voice
+  if (spare_.size() < kMaxSpare) spare_.push_back(std::move(node));
+  return next;
+}
+
+void NullAudioBackend::Stop(int voice) {
+  if (auto it = voices_.find(voice); it != voices_.end()) endVoice(it);
+}
 
 void NullAudioBackend::SetPaused(int voice, bool paused) {
   auto it = voices_.find(voice);
@@ -187,7 +206,7 @@ void NullAudioBackend::Update(float dt) {
     Voice& v = it->second;
     if (!v.paused) v.time += dt * std::max(0.0f, std::fabs(v.pitch));
     float len = v.clip->length > 0 ? v.clip->length : 1.0f;
-    if (!v.loop && v.time >= len) it = voices_.erase(it);
+    if (!v.loop && v.time >= len) it = endVoice(it);
     else ++it;
   }
 }

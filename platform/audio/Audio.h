@@ -95,8 +95,13 @@ class NullAudioBackend final : public IAudioBackend {
   int startedCount = 0;  // voices started since creation
 
  private:
+  using Voices = std::unordered_map<int, Voice>;
+  // Ends a voice; its node is kept for the next one (a steady game starts voices without
+  // allocating).
+  Voices::iterator endVoice(Voices::iterator it);
   int next_ = 1;
-  std::unordered_map<int, Voice> voices_;
+  Voices voices_;
+  std::vector<Voices::node_type> spare_;
 };
 
 // The one listener: position for positional sources, and the global volume.

@@ -77,6 +77,23 @@ TEST_F(LanguageTextsTest, NoWordIsDrawnUnderTheAdMarkOfItsButton) {
   }
 }
 
+TEST_F(LanguageTextsTest, EveryWheelResultFitsItsBoxInEveryLanguage) {
+  RotaryPanel* wheel = ui->gameObject()->GetComponentInChildren<RotaryPanel>(true);
+  ASSERT_NE(wheel, nullptr);
+  eng::Text* box = wheel->resultText.get();
+  const float height = eng::RectTransform::Of(box->gameObject())->height();
+  for (PL lang : Localization::languages()) {
+    SetLanguage(lang);
+    std::vector<std::string> texts = {Localization::Get("wheel_hero_not_given")};
+    for (bool doubled : {false, true})
+      for (int id = 1; id <= 6; ++id) texts.push_back(RotaryPanel::ResultTextOf(id, doubled));
+    for (const std::string& t : texts) {
+      box->SetText(t);
+      EXPECT_LE(box->preferredHeight(), height) << Localization::GetLocale(lang) << ": " << t;
+    }
+  }
+}
+
 TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyInChinese) {
   struct Case {
     PL lang;

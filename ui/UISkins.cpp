@@ -85,7 +85,10 @@ void UISkins::Init() {
 void UISkins::onLanguageChanged() {
   for (auto& cell : items)
     if (cell)
-      if (const SkinData* skin = skinRecord(cell->itemId)) cell->RefreshTexts(*skin);
+      if (const SkinData* skin = skinRecord(cell->itemId)) {
+        cell->RefreshTexts(*skin);
+        if (cell->priceField && WheelOnly(*skin)) cell->priceField->SetText(Localization::Get(kWheelOnlyKey));
+      }
   if (Active()) updateUI(false);
 }
 

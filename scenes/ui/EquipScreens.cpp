@@ -446,7 +446,8 @@ UISkinItem* skinCell(GameObject* parent) {
   image(strip, kBadge)->raycastTarget = false;
   cell->levelLockField = textAt("LevelLock", go, {144, 26}, {0, -60}, 20, Color::white());
   eng::Image* currency = nullptr;
-  cell->priceField = priceText("Price", go, {140, 34}, {0, -80}, 22, kCoinSprite, &currency);
+  // (36 high: the wheel-only price may be Thai, whose face needs the taller line.)
+  cell->priceField = priceText("Price", go, {140, 36}, {0, -80}, 22, kCoinSprite, &currency);
   cell->currencyImage = currency;
   cell->hardPriceField = priceText("HardPrice", go, {140, 30}, {0, -90}, 22, kGemSprite);
   GameObject* social = node("SocialLock", go, {40, 40}, {-48, 56});

@@ -1,6 +1,6 @@
 // libFuzzer target for the text table: arbitrary text is read as the tab-separated table, then
 // every language is made current in turn and a few texts are asked for with their placeholders
-// filled. A key given twice ends in the orderly stop (eng::FatalError); nothing may crash.
+// filled and as counts (their plural choices read). A key given twice ends in the orderly stop (eng::FatalError); nothing may crash.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int asked = 0;
     for (const auto& [key, cue] : loc->lang()->cues) {
       (void)Kelvane::Localization::Get(key, {"1", "%tag", "two"});
+      (void)Kelvane::Localization::GetCount(key, 21);  // a plural choice read from the text
       if (++asked == 4) break;
     }
   }

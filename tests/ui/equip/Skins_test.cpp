@@ -155,12 +155,28 @@ TEST_F(SkinsTest, ChoosingAnOwnedHeroMakesItCurrentAndAPreviewEndsWithTheShop) {
   EXPECT_EQ(LobbyHero(), std::make_pair(8, Core::Player.CurrentWeapon()));
 }
 
+TEST_F(SkinsTest, TheWheelOnlyPriceFitsItsCellInEveryLanguage) {
+  Balance().SetLevel(20);
+  for (Localization::PseudoLanguage lang : Localization::languages()) {
+    Core::Localization->SetLanguage(lang);
+    OpenShop();
+    eng::Text* price = CellOfSkin(26)->priceField.get();
+    const eng::Rect box = eng::RectTransform::Of(price->gameObject())->rect();
+    EXPECT_EQ(price->text(), Localization::Get(UISkins::kWheelOnlyKey));
+    EXPECT_LE(price->preferredHeight(), box.height) << Localization::GetLocale(lang) << ": " << price->text();
+    EXPECT_LE(price->preferredWidth(), box.width) << Localization::GetLocale(lang) << ": " << price->text();
+    ui->SetState(UIState::Lobby);
+    Settle();
+  }
+  Core::Localization->SetLanguage(Localization::PseudoLanguage::English);
+}
+
 TEST_F(SkinsTest, AWheelOnlyHeroHasNoPriceAndNoPurchase) {
   Balance().SetLevel(20);
   OpenShop();
-  EXPECT_EQ(CellOfSkin(26)->priceField->text(), "From the wheel");
+  EXPECT_EQ(CellOfSkin(26)->priceField->text(), "Wheel prize");
   TapSkin(26);
-  EXPECT_EQ(TextOf("UISkins/Purchase/BtnBuy/Price"), "From the wheel");
+  EXPECT_EQ(TextOf("UISkins/Purchase/BtnBuy/Price"), "Wheel prize");
   EXPECT_FALSE(Shown("UISkins/Purchase/BtnBuy"));
   TapSkin(2);
   EXPECT_TRUE(Shown("UISkins/Purchase/BtnBuy"));

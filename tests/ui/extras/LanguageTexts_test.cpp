@@ -77,6 +77,23 @@ TEST_F(LanguageTextsTest, NoWordIsDrawnUnderTheAdMarkOfItsButton) {
   }
 }
 
+TEST_F(LanguageTextsTest, EveryWheelResultFitsItsBoxInEveryLanguage) {
+  RotaryPanel* wheel = ui->gameObject()->GetComponentInChildren<RotaryPanel>(true);
+  ASSERT_NE(wheel, nullptr);
+  eng::Text* box = wheel->resultText.get();
+  const float height = eng::RectTransform::Of(box->gameObject())->height();
+  for (PL lang : Localization::languages()) {
+    SetLanguage(lang);
+    std::vector<std::string> texts = {Localization::Get("wheel_hero_not_given")};
+    for (bool doubled : {false, true})
+      for (int id = 1; id <= 6; ++id) texts.push_back(RotaryPanel::ResultTextOf(id, doubled));
+    for (const std::string& t : texts) {
+      box->SetText(t);
+      EXPECT_LE(box->preferredHeight(), height) << Localization::GetLocale(lang) << ": " << t;
+    }
+  }
+}
+
 TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyInChinese) {
   struct Case {
     PL lang;
@@ -87,13 +104,13 @@ TEST_F(LanguageTextsTest, CodeBuiltTextsAreInThePlayersLanguageWithChineseOnlyIn
     const char* wheelOnly;
     const char* player;    // the default name as shown
   } cases[] = {
-      {PL::English, "You won 10 gems!", "No prize this time!", "05h 03m 07s", "Unlock", "From the wheel", "Player"},
+      {PL::English, "You won 10 gems!", "No prize this time!", "05h 03m 07s", "Unlock", "Wheel prize", "Player"},
       {PL::Russian, "Вы получили кристаллы: 10!", "Увы, в этот раз без приза!", "05 ч 03 мин 07 с", "Открыть",
-       "Из колеса удачи", "Игрок"},
-      {PL::Japanese, "ジェムを10個獲得しました！", "残念、今回は報酬なし！", "05時間03分07秒", "解放", "ルーレットで入手",
+       "Из колеса", "Игрок"},
+      {PL::Japanese, "ジェムを10個獲得しました！", "残念、今回は報酬なし！", "05時間03分07秒", "解放", "ルーレット",
        "プレイヤー"},
       {PL::Korean, "보석 10개를 획득했습니다!", "아쉽게도 이번에는 보상이 없습니다!", "05시간 03분 07초", "잠금 해제",
-       "룰렛에서 획득", "플레이어"},
+       "룰렛 보상", "플레이어"},
       {PL::Thai, "คุณได้รับอัญมณี 10 เม็ด!", "เสียใจด้วย ครั้งนี้ไม่มีรางวัล!", "05 ชม. 03 น. 07 วิ.", "ปลดล็อก",
        "จากวงล้อ", "ผู้เล่น"},
       {PL::ChineseCN, "恭喜你获得10钻石！", "很遗憾，本次没有奖励！", "05小时03分07秒", "解锁", "转盘获取", "玩家"},

@@ -13,6 +13,7 @@
 #include "match/MatchPieces.h"
 #include "match/PUNConnection.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/WorldEffects.h"
 #include "profile/QuestsManager.h"
 #include "services/ApplovinManager.h"
 #include "ui/UICore.h"
@@ -24,6 +25,13 @@ constexpr float kKillCreditDelay = 0.01f;   // seconds from a death to its kill 
 constexpr float kTutorialRespawnDelay = 0.1f;
 constexpr float kUndeadTime = 2;            // seconds after a revive
 constexpr float kBullseyeDistance = 7;      // a hit from this far or farther
+constexpr int kHitDust = 5;                 // dust particles a hit throws up
+
+// The dust a hit throws up around the character (its "DustParticles" effect, if it has one).
+void hitDust(const Character& c) {
+  if (eng::Transform* t = c.transform()->Find("DustParticles"))
+    if (auto* p = t->gameObject()->GetComponent<eng::ParticleSystem>()) p->Emit(kHitDust);
+}
 
 void trigger(QuestType type, int number) {
   if (Core::Quests) Core::Quests->Trigger(type, number);
@@ -92,6 +100,7 @@ void Character::ApplyDamage(int64_t damage, Character* from, bool isCritical, bo
   if (from && from != this) GameCore::AddDamage(from->viewID(), amount);
   const eng::Vector3 here = transform()->position();
   MatchUI::Call(MatchUI::ShowDamage, amount, isCritical, here);
+  hitDust(*this);
   perksProgress->health = std::max<int64_t>(0, perksProgress->health - amount);
   playHitSound(here);
   if (from && !from->isBot()) {

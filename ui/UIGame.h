@@ -19,6 +19,7 @@
 #include "ui/InGameLeaderboard.h"
 #include "ui/KillsActionsUI.h"
 #include "ui/PlayerDataUI.h"
+#include "ui/StandTimersUI.h"
 #include "ui/TouchControls.h"
 #include "ui/UIBase.h"
 #include "ui/UIGameHooks.h"
@@ -48,6 +49,7 @@ class UIGame : public UIBase {
   eng::Ref<KillsActionsUI> killsActions;
   eng::Ref<InGameLeaderboard> leaderboard;
   eng::Ref<HitDamageUI> damageEffect;
+  eng::Ref<StandTimersUI> standTimers;
   eng::Ref<eng::Text> aliveField, killsField;
   eng::Ref<eng::ClipAnimation> battleRoyaleCoundown;  // on the countdown object
   eng::Ref<eng::GameObject> battleRoyleStat;          // the alive and kill counters

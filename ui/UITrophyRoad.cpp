@@ -76,7 +76,7 @@ void UITrophyRoad::Update() {
   target->GetWorldCorners(corners);
   const float x = corners[0].x, width = corners[2].x - corners[0].x;
   const float screenWidth = eng::UiScreen::Size().x;
-  const float a = screenWidth * 0.5f - x - width * 0.5f;
+  const float a = glideShift(x, x + width, screenWidth * 0.5f - x - width * 0.5f);
   const float canvasWidth = cnvtr ? eng::RectTransform::Of(cnvtr->gameObject())->width() : screenWidth;
   const float contentWidth = std::max(1.0f, layout->width());
   const float unitsPerPixel = canvasWidth > 0 && screenWidth > 0 ? canvasWidth / screenWidth : 1.0f;
@@ -85,6 +85,23 @@ void UITrophyRoad::Update() {
   // The strip never moves past its ends (the view stops gliding there).
   scroll->SetHorizontalNormalizedPosition(std::clamp(position, 0.0f, 1.0f));
   if (position > 1 || position < 0 || std::fabs(a) < 1) targetItem_ = nullptr;
+}
+
+float UITrophyRoad::glideShift(float targetLeft, float targetRight, float centring) const {
+  // A league header (its name and the VIP and free tags) is never left cut by the view's left
+  // edge: the road shows it whole, or not at all, where the target stays in view either way.
+  const eng::Rect view = eng::RectTransform::Of(scroll->gameObject())->WorldRect();
+  const auto fits = [&](float shift) {
+    return targetLeft + shift >= view.x - 0.5f && targetRight + shift <= view.x + view.width + 0.5f;
+  };
+  for (const auto& child : layout->gameObject()->children()) {
+    if (!child->activeSelf() || !child->GetComponent<TrophyRoadLeague>()) continue;
+    const eng::Rect h = eng::RectTransform::Of(child.get())->WorldRect();
+    if (!(h.x + centring < view.x && h.x + h.width + centring > view.x)) continue;
+    if (fits(view.x - h.x)) return view.x - h.x;                       // the whole header in
+    if (fits(view.x - h.x - h.width)) return view.x - h.x - h.width;  // the header out
+  }
+  return centring;
 }
 
 bool UITrophyRoad::HasNotTakenRewards() {

@@ -53,6 +53,9 @@ class UITrophyRoad : public UIBase {
 
  private:
   void onPlayerChanged(PlayerDataField);
+  // The shift (screen pixels) the glide heads for: `centring`, the one that centres the target,
+  // unless it leaves a league header cut at the view's left edge.
+  float glideShift(float targetLeft, float targetRight, float centring) const;
   eng::Ref<eng::RectTransform> targetItem_;
   bool subscribed_ = false;
 };

@@ -40,8 +40,8 @@ WorldSprite* Look(GameObject& g, WorldSprite::Shape shape, Color color, int orde
 // A fighter: a planar body on the "Player" layer (kinematic and without its collider until the
 // first spawn, so nothing meets a character that is not in play yet), its input, its weapon, its
 // skin (the model comes from the skin's pool), a ring on the ground that tells the player (blue)
-// from the bots (red), the camera's target point, the two footprint systems, the audio listener
-// and the character.
+// from the bots (red), the camera's target point, the two footprint systems, the dust, the audio
+// listener and the character.
 template <typename Input>
 void Fighter(GameObject& g, Color color) {
   const int layer = eng::Layers::NameToLayer("Player");
@@ -69,6 +69,16 @@ void Fighter(GameObject& g, Color color) {
     prints->endSizeFactor = 1;
     prints->startColor = {0.1f, 0.08f, 0.05f, 0.22f};
   }
+  // The dust of a run's start and of sharp turns, and the puff of every hit taken.
+  auto* dust = GameObject::Create("DustParticles", g.transform())->AddComponent<eng::ParticleSystem>();
+  dust->burstCount = 0;
+  dust->startColor = {0.8f, 0.74f, 0.62f, 0.7f};
+  dust->startSize = 0.32f;
+  dust->endSizeFactor = 1.8f;
+  dust->startSpeed = 1.4f;
+  dust->upwardSpeed = 0.6f;
+  dust->startLifetime = 0.45f;
+  dust->shapeRadius = 0.3f;
   g.AddComponent<Character>();
 }
 

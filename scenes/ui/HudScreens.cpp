@@ -186,6 +186,25 @@ void buildDamageNumbers(UIGame* s, GameObject* go) {
   s->damageEffect = numbers;
 }
 
+// ---- power-up stand countdowns -----------------------------------------------------------------------
+
+eng::Text* buildStandTimer(GameObject* parent) {
+  GameObject* go = node("Timer", parent, {120, 34});
+  eng::RectTransform::Of(go)->SetAnchors({0, 0}, {0, 0});
+  eng::Text* t = outlined(text(go, 24, Color::white()), 2);
+  t->wrap = false;
+  t->raycastTarget = false;
+  go->SetActive(false);
+  return t;
+}
+
+void buildStandTimers(UIGame* s, GameObject* go) {
+  GameObject* layer = stretched("StandTimers", go);
+  auto* timers = layer->AddComponent<StandTimersUI>();
+  timers->makeLabel = buildStandTimer;
+  s->standTimers = timers;
+}
+
 // ---- kill vignette ---------------------------------------------------------------------------------
 
 void buildKillVignette(UIGame* s, GameObject* go) {
@@ -443,6 +462,7 @@ void BuildHud(GameObject* canvas) {
   GameObject* plates = stretched("Plates", go);
   s->playerDataTemplate = buildPlate(plates);
   s->makePlate = buildPlate;
+  buildStandTimers(s, go);
   buildDamageNumbers(s, go);
   buildKillVignette(s, go);
   buildControls(s, go);

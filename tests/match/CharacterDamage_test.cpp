@@ -8,6 +8,7 @@
 #include "core/Core.h"
 #include "data/GameData.h"
 #include "harness/MatchFixture.h"
+#include "platform/render/WorldEffects.h"
 #include "match/Character.h"
 #include "match/GameCore.h"
 #include "match/GameModes.h"
@@ -86,6 +87,20 @@ TEST(Damage, EachSourceIsReducedByItsOwnPerkAndTruncated) {
   target->ApplyDamage(50, target, false, false, false, Source::Trap);
   target->ApplyDamage(50, nullptr, false, false, false, Source::Trap);
   EXPECT_EQ(GameCore::StatsOf(target->viewID())->Damage, dealt);
+}
+
+// Every hit taken throws up five dust particles around the character.
+TEST(Damage, AHitThrowsUpDust) {
+  kvtest::MatchHarness m;
+  ASSERT_TRUE(m.StartArena(101));
+  Character* target = m.Bots()[0];
+  eng::Transform* dustAt = target->transform()->Find("DustParticles");
+  ASSERT_NE(dustAt, nullptr);
+  const auto* dust = dustAt->gameObject()->GetComponent<eng::ParticleSystem>();
+  ASSERT_NE(dust, nullptr);
+  const int64_t before = dust->emittedTotal();
+  target->ApplyDamage(10, m.Me(), false, false, false, Character::DamageSource::Weapon);
+  EXPECT_EQ(dust->emittedTotal() - before, 5);
 }
 
 TEST(Damage, WhoTakesNoDamage) {

@@ -9,7 +9,9 @@
 #include "data/WeaponsData.h"
 #include "match/BotsManager.h"
 #include "match/GameModes.h"
+#include "match/MatchPieces.h"
 #include "match/PUNConnection.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/Camera.h"
 #include "ui/PlayerDataUI.h"
 #include "ui/UIGameMenu.h"
@@ -36,6 +38,32 @@ TEST_F(HudMatchPlay, TheFireControlShowsTheWeaponInHand) {
     ASSERT_TRUE(m.RunFrames(1));
     EXPECT_EQ(hud()->fireFace->sprite, icon(weaponId));
   }
+}
+
+// A stand's countdown is drawn over it while it counts down, and goes when a new option is up.
+TEST_F(HudMatchPlay, APowerUpStandShowsItsCountdownOverIt) {
+  StartArena();
+  CameraOnMe();
+  ASSERT_TRUE(GameCore::Bonuses && !GameCore::Bonuses->powerUps.empty());
+  PowerUp* stand = GameCore::Bonuses->powerUps.front().get();
+  ASSERT_TRUE(m.RunFrames(2));
+  ASSERT_EQ(hud()->standTimers->labels.size(), GameCore::Bonuses->powerUps.size());
+  eng::Text* label = hud()->standTimers->labels.front().get();
+  EXPECT_FALSE(label->gameObject()->activeInHierarchy());
+  stand->PowerUpTaken();
+  ASSERT_TRUE(m.RunSeconds(1.1));
+  ASSERT_TRUE(label->gameObject()->activeInHierarchy());
+  EXPECT_EQ(label->text(), stand->restoreTimerField.text);
+  EXPECT_EQ(label->text(), std::to_string(eng::RoundHalfEvenToInt(stand->restoreTimer)) + " sec");
+  const eng::Vector3 over = eng::Camera::main()->WorldToScreenPoint(stand->transform()->position() +
+                                                                    eng::Vector3::up() * StandTimersUI::kHeight);
+  const eng::Vector2 at = eng::RectTransform::Of(label->gameObject())->WorldRect().center();
+  EXPECT_NEAR(at.x, over.x, 1);
+  EXPECT_NEAR(at.y, over.y, 1);
+  stand->restoreTimer = 0.001f;
+  ASSERT_TRUE(m.RunFrames(2));
+  EXPECT_TRUE(stand->isReady());
+  EXPECT_FALSE(label->gameObject()->activeInHierarchy());
 }
 
 // A plate's power-up mark shows while the power-up runs, filled with the share of its time left.

@@ -159,6 +159,26 @@ TEST_F(TrophyRoadTest, TheViewGlidesToTheNextRewardAndStops) {
   EXPECT_NEAR(eng::RectTransform::Of(column(2)->free.buttons[0]->gameObject())->WorldRect().center().x, middle, 2);
 }
 
+// Wherever the glide ends, no league header (its VIP and free tags) is left cut by the view's
+// left edge: it stands whole in view or not at all.
+TEST_F(TrophyRoadTest, TheGlideLeavesNoLeagueHeaderCut) {
+  for (int done : {1, 2, 5, 9}) {
+    SCOPED_TRACE(done);
+    SetProgress(0, done);
+    balance().SetTrophyRoadLastFreeRewardTaken(done - 2);
+    ui->trophyRoad->scroll->SetHorizontalNormalizedPosition(0);
+    open();
+    ASSERT_TRUE(h.RunUntil([&] { return !ui->trophyRoad->targetItem(); }, 5, "the glide's end"));
+    const eng::Rect view = eng::RectTransform::Of(ui->trophyRoad->scroll->gameObject())->WorldRect();
+    for (const auto& child : ui->trophyRoad->layout->gameObject()->children()) {
+      if (!child->GetComponent<TrophyRoadLeague>()) continue;
+      const eng::Rect r = eng::RectTransform::Of(child.get())->WorldRect();
+      EXPECT_FALSE(r.x < view.x - 1 && r.x + r.width > view.x + 1) << r.x << " .. " << r.x + r.width;
+    }
+    ui->trophyRoad->Hide();
+  }
+}
+
 // The last reward cannot be centred: the view stops at the strip's end, not past it.
 TEST_F(TrophyRoadTest, TheGlideStopsAtTheStripsEnd) {
   SetProgress(2, 12);

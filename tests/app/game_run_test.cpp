@@ -285,6 +285,21 @@ TEST(GameExecutable, AnUnattendedFirstStartGoesOnPlayingThroughTheLobbyTheSameWa
   EXPECT_EQ(none.code, 2) << none.output;
 }
 
+// A started game that is killed when the test leaves early (a failed assertion).
+struct Running {
+  pid_t pid;
+  ~Running() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  // The game's end, waited for (the guard has nothing left to do).
+  Exit Wait(const std::string& outFile, double limit) {
+    const pid_t p = pid;
+    pid = 0;
+    return waitGame(p, outFile, limit);
+  }
+};
 
 // Waits until the output of a running game shows `text` (at most `limit` seconds).
 bool waitForOutput(const std::string& outFile, const std::string& text, double limit = 30) {
@@ -301,11 +316,11 @@ TEST(GameExecutable, SigintAndSigtermEndARunInOrderWithTheSaveWritten) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     kvtest::TempDir tmp;
-    const pid_t pid = startGame({"--headless", "--seconds", "600", "--data-dir", tmp.File("data")}, tmp.File("out.txt"));
+    Running game{startGame({"--headless", "--seconds", "1000000", "--data-dir", tmp.File("data")}, tmp.File("out.txt"))};
     // Signalled once the record is loaded and the first match is starting.
     ASSERT_TRUE(waitForOutput(tmp.File("out.txt"), "Enter waitAndStartGame")) << readAll(tmp.File("out.txt"));
-    ASSERT_EQ(::kill(pid, signal), 0);
-    Exit e = waitGame(pid, tmp.File("out.txt"), 20);
+    ASSERT_EQ(::kill(game.pid, signal), 0);
+    Exit e = game.Wait(tmp.File("out.txt"), 20);
     EXPECT_FALSE(e.signaled) << e.output;
     EXPECT_EQ(e.code, 0) << e.output;
     EXPECT_NE(e.output.find("received; the run ends"), std::string::npos) << e.output;
@@ -317,15 +332,15 @@ TEST(GameExecutable, SigintAndSigtermEndARunInOrderWithTheSaveWritten) {
 // One game per data folder: a second start on it says so and stops; on another folder it runs.
 TEST(GameExecutable, ASecondGameOnTheSameDataFolderStopsWithItsOwnExitCode) {
   kvtest::TempDir tmp;
-  const pid_t first = startGame({"--headless", "--seconds", "600", "--data-dir", tmp.File("data")}, tmp.File("first.txt"));
+  Running first{startGame({"--headless", "--seconds", "1000000", "--data-dir", tmp.File("data")}, tmp.File("first.txt"))};
   ASSERT_TRUE(waitForOutput(tmp.File("first.txt"), "Headless: accepted the privacy panel"));
   Exit second = runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("data")}, tmp.File("second.txt"), 20);
   EXPECT_EQ(second.code, app::kExitDataFolderInUse) << second.output;
   EXPECT_NE(second.output.find("another game is running on the data folder"), std::string::npos) << second.output;
   Exit elsewhere = runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("other")}, tmp.File("other.txt"), 20);
   EXPECT_EQ(elsewhere.code, 0) << elsewhere.output;
-  ::kill(first, SIGTERM);
-  EXPECT_EQ(waitGame(first, tmp.File("first.txt"), 20).code, 0);
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(first.Wait(tmp.File("first.txt"), 20).code, 0);
   // Once the first has ended, the folder is free again.
   EXPECT_EQ(runGame({"--headless", "--frames", "5", "--data-dir", tmp.File("data")}, tmp.File("again.txt"), 20).code, 0);
 }

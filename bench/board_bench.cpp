@@ -128,7 +128,8 @@ bool FillSqlite(const std::string& path) {
 
 bool PgExec(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());
-  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK ||
+                  PQresultStatus(r) == PGRES_COPY_IN;
   if (!ok) std::fprintf(stderr, "board bench: %s\n", PQresultErrorMessage(r));
   PQclear(r);
   return ok;

@@ -46,8 +46,9 @@ int64_t StatPeriod(StatReset reset, int64_t nowTicks) {
 
 namespace {
 
-// Schema 2 (schema 1 lacked players.stats_seq, the sessions' player index and the board counts).
-constexpr int kSchemaVersion = 2;
+// Schema 3 (schema 1 lacked players.stats_seq, the sessions' player index and the board counts;
+// schema 2 counted players by value only).
+constexpr int kSchemaVersion = 3;
 
 constexpr const char* kSqliteSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
@@ -92,8 +93,16 @@ CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY, value BIGINT NOT NUL
 )sql";
 
 // Board counts: level 0 counts players per exact value, level 1 per value / 2^10, level 2 per
-// value / 2^20 (values are 0 to 2^31-1, so at most 2^11 buckets of level 2).
+// value / 2^20 (values are 0 to 2^31-1, so at most 2^11 buckets of level 2). Players tied on a
+// value stand by the time of their change: level 3 counts them per value and 2^40 ticks (about
+// 30 hours), level 4 per value and 2^32 ticks (about 7 minutes), keyed value * 2^30 + the
+// time's bucket (2^30 buckets of 2^32 ticks reach past the year 9999).
 constexpr int kLevelShift[3] = {0, 10, 20};
+constexpr int kTieValueShift = 30;
+constexpr int kTieCoarseShift = 40, kTieFineShift = 32;
+int64_t TieKey(int64_t value, int64_t updated, int timeShift) {
+  return (value << kTieValueShift) | (std::max<int64_t>(updated, 0) >> timeShift);
+}
 
 using Refused = StoreFailure;
 [[noreturn]] void Refuse(std::string code, std::string message) { ThrowStoreFailure(std::move(code), std::move(message)); }
@@ -174,6 +183,14 @@ void Migrate(SqlConnection& c) {
   c.Exec(
       "INSERT INTO board_counts(name, period, level, bucket, n) "
       "SELECT name, period, 2, value / 1048576, COUNT(*) FROM stats GROUP BY name, period, value / 1048576");
+  c.Exec(
+      "INSERT INTO board_counts(name, period, level, bucket, n) "
+      "SELECT name, period, 3, value * 1073741824 + updated / 1099511627776, COUNT(*) FROM stats "
+      "GROUP BY name, period, value * 1073741824 + updated / 1099511627776");
+  c.Exec(
+      "INSERT INTO board_counts(name, period, level, bucket, n) "
+      "SELECT name, period, 4, value * 1073741824 + updated / 4294967296, COUNT(*) FROM stats "
+      "GROUP BY name, period, value * 1073741824 + updated / 4294967296");
   SqlQuery(c,
            "INSERT INTO store_meta(key, value) VALUES('schema', ?1) "
            "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
@@ -530,16 +547,19 @@ class Ops {
 
   // ---- board counts ----
 
-  // One player more (`delta` 1) or fewer (-1) with `value` on the board (`name`, `period`).
-  void Count(const std::string& name, int64_t period, int64_t value, int64_t delta) {
-    for (int level = 0; level < 3; ++level)
+  // One player more (`delta` 1) or fewer (-1) with `value`, changed at `updated`, on the board
+  // (`name`, `period`).
+  void Count(const std::string& name, int64_t period, int64_t value, int64_t updated, int64_t delta) {
+    const int64_t buckets[5] = {value >> kLevelShift[0], value >> kLevelShift[1], value >> kLevelShift[2],
+                                TieKey(value, updated, kTieCoarseShift), TieKey(value, updated, kTieFineShift)};
+    for (int level = 0; level < 5; ++level)
       SqlQuery(c_,
                "INSERT INTO board_counts(name, period, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
                "ON CONFLICT(name, period, level, bucket) DO UPDATE SET n = board_counts.n + excluded.n")
           .Bind(1, name)
           .Bind(2, period)
           .Bind(3, int64_t{level})
-          .Bind(4, value >> kLevelShift[level])
+          .Bind(4, buckets[level])
           .Bind(5, delta)
           .Run();
   }
@@ -564,6 +584,65 @@ class Ops {
   }
 
   int64_t BoardSize(const std::string& name, int64_t period) { return CountIn(name, period, 2, 0, INT64_MAX); }
+
+  // How many players tied on `value` come before the one changed at `updated` with id `player`:
+  // whole coarse time buckets before its own, fine ones inside it, then the rows of its fine
+  // bucket one by one.
+  int64_t TiesBefore(const std::string& name, int64_t period, int64_t value, int64_t updated,
+                     const std::string& player) {
+    const int64_t coarse = TieKey(value, updated, kTieCoarseShift), fine = TieKey(value, updated, kTieFineShift);
+    const int64_t fineFloor = (value << kTieValueShift) |
+                              ((std::max<int64_t>(updated, 0) >> kTieCoarseShift) << (kTieCoarseShift - kTieFineShift));
+    SqlQuery r(c_,
+               "SELECT COUNT(*) FROM stats WHERE name = ?1 AND period = ?2 AND value = ?3 AND updated >= ?4 AND "
+               "(updated < ?5 OR (updated = ?5 AND player < ?6))");
+    r.Bind(1, name).Bind(2, period).Bind(3, value).Bind(4, (fine & ((int64_t{1} << kTieValueShift) - 1)) << kTieFineShift);
+    r.Bind(5, updated).Bind(6, player);
+    const int64_t inFine = r.Step() ? r.Int(0) : 0;
+    return CountIn(name, period, 3, value << kTieValueShift, coarse - 1) + CountIn(name, period, 4, fineFloor, fine - 1) +
+           inFine;
+  }
+
+  // Walks the counts of `level` with buckets in [lo, hi] (descending or ascending) to the bucket
+  // that holds `position`, adding the buckets passed to `before`; -1 when the counts end first.
+  int64_t WalkTo(const std::string& name, int64_t period, int level, int64_t lo, int64_t hi, bool descending,
+                 int64_t position, int64_t& before) {
+    SqlQuery q(c_, descending ? "SELECT bucket, n FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 "
+                                "AND bucket >= ?4 AND bucket <= ?5 AND n > 0 ORDER BY bucket DESC"
+                              : "SELECT bucket, n FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 "
+                                "AND bucket >= ?4 AND bucket <= ?5 AND n > 0 ORDER BY bucket ASC");
+    q.Bind(1, name).Bind(2, period).Bind(3, int64_t{level}).Bind(4, lo).Bind(5, hi);
+    while (q.Step()) {
+      const int64_t n = q.Int(1);
+      if (before + n > position) return q.Int(0);
+      before += n;
+    }
+    return -1;
+  }
+
+  // Where the entry at `position` (0-based, below the board's size) is: its value, the start
+  // of its fine time bucket among the players tied on that value, and how many entries come
+  // before that bucket's first one.
+  struct Place {
+    int64_t value = -1, updatedFloor = 0, before = 0;
+  };
+  Place PlaceOf(const std::string& name, int64_t period, int64_t position) {
+    Place p;
+    const auto [value, before] = ValueAt(name, period, position);
+    if (value < 0) return p;
+    int64_t b = before;
+    const int64_t base = value << kTieValueShift, mask = (int64_t{1} << kTieValueShift) - 1;
+    const int64_t coarse = WalkTo(name, period, 3, base, base | mask, false, position, b);
+    if (coarse < 0) return p;
+    const int64_t span = int64_t{1} << (kTieCoarseShift - kTieFineShift);
+    const int64_t firstFine = base | ((coarse & mask) * span);
+    const int64_t fine = WalkTo(name, period, 4, firstFine, firstFine + span - 1, false, position, b);
+    if (fine < 0) return p;
+    p.value = value;
+    p.updatedFloor = (fine & mask) << kTieFineShift;
+    p.before = b;
+    return p;
+  }
 
   // The value of the entry at `position` (0-based, below the board's size) and how many
   // entries have a greater value: walks the buckets from the top, level by level.
@@ -629,13 +708,14 @@ class Ops {
     }
     for (const Update& u : updates) {
       const int64_t period = StatPeriod(u.rule->reset, now_);
-      std::optional<int64_t> oldPeriod, oldValue;
+      std::optional<int64_t> oldPeriod, oldValue, oldUpdated;
       {
-        SqlQuery s(c_, "SELECT period, value FROM stats WHERE player = ?1 AND name = ?2");
+        SqlQuery s(c_, "SELECT period, value, updated FROM stats WHERE player = ?1 AND name = ?2");
         s.Bind(1, player).Bind(2, u.rule->name);
         if (s.Step()) {
           oldPeriod = s.Int(0);
           oldValue = s.Int(1);
+          oldUpdated = s.Int(2);
         }
       }
       int64_t value = u.value;
@@ -647,7 +727,7 @@ class Ops {
         }
         if (value == *oldValue) continue;  // unchanged: keeps its place among equal values
       }
-      if (oldPeriod) Count(u.rule->name, *oldPeriod, *oldValue, -1);
+      if (oldPeriod) Count(u.rule->name, *oldPeriod, *oldValue, *oldUpdated, -1);
       SqlQuery(c_,
                "INSERT INTO stats(player, name, period, value, updated) VALUES(?1, ?2, ?3, ?4, ?5) "
                "ON CONFLICT(player, name) DO UPDATE SET period = excluded.period, value = excluded.value, "
@@ -658,7 +738,7 @@ class Ops {
           .Bind(4, value)
           .Bind(5, now_)
           .Run();
-      Count(u.rule->name, period, value, 1);
+      Count(u.rule->name, period, value, now_, 1);
     }
     if (sequence > 0)
       SqlQuery(c_, "UPDATE players SET stats_seq = ?1 WHERE id = ?2").Bind(1, sequence).Bind(2, player).Run();
@@ -690,32 +770,51 @@ class Ops {
     return p;
   }
 
-  // Entries `start` to `start + count - 1` of the board. The rows are read from the value at
-  // `start` on, skipping only the players tied on that value who come before it.
+  // Entries `start` to `start + count - 1` of the board. The rows are read from the place of
+  // `start` on (its value and its fine time bucket among the players tied on it), skipping only
+  // the few of that bucket who come before it.
   void AppendPage(Json& entries, const StatisticRule& rule, int64_t start, int64_t count) {
     if (count <= 0) return;
     const int64_t period = StatPeriod(rule.reset, now_);
-    int64_t top = INT64_MAX, skip = 0;
-    if (start > 0) {
-      auto [value, before] = ValueAt(rule.name, period, start);
-      if (value < 0) return;
-      top = value;
-      skip = start - before;
-    }
     struct Row {
       std::string player, name, country;
       int64_t value;
       std::optional<int64_t> last;
     };
     std::vector<Row> rows;
-    {
-      SqlQuery s(c_,
-                 "SELECT s.player, s.value, p.display_name, p.country, p.last_login FROM stats s "
-                 "JOIN players p ON p.id = s.player WHERE s.name = ?1 AND s.period = ?2 AND s.value <= ?3 "
-                 "ORDER BY s.value DESC, s.updated ASC, s.player ASC LIMIT ?4 OFFSET ?5");
-      s.Bind(1, rule.name).Bind(2, period).Bind(3, top).Bind(4, count).Bind(5, skip);
+    auto read = [&](SqlQuery& s) {
       while (s.Step())
         rows.push_back({s.Text(0), s.Text(2), s.Text(3), s.Int(1), s.IsNull(4) ? std::nullopt : std::optional(s.Int(4))});
+    };
+    if (start == 0) {
+      SqlQuery s(c_,
+                 "SELECT s.player, s.value, p.display_name, p.country, p.last_login FROM stats s "
+                 "JOIN players p ON p.id = s.player WHERE s.name = ?1 AND s.period = ?2 "
+                 "ORDER BY s.value DESC, s.updated ASC, s.player ASC LIMIT ?3");
+      s.Bind(1, rule.name).Bind(2, period).Bind(3, count);
+      read(s);
+    } else {
+      const Place place = PlaceOf(rule.name, period, start);
+      if (place.value < 0) return;
+      const int64_t skip = start - place.before;
+      {
+        // The rest of the tie on the place's value, from its time bucket on...
+        SqlQuery s(c_,
+                   "SELECT s.player, s.value, p.display_name, p.country, p.last_login FROM stats s "
+                   "JOIN players p ON p.id = s.player WHERE s.name = ?1 AND s.period = ?2 AND s.value = ?3 "
+                   "AND s.updated >= ?4 ORDER BY s.updated ASC, s.player ASC LIMIT ?5 OFFSET ?6");
+        s.Bind(1, rule.name).Bind(2, period).Bind(3, place.value).Bind(4, place.updatedFloor).Bind(5, count).Bind(6, skip);
+        read(s);
+      }
+      if (static_cast<int64_t>(rows.size()) < count) {
+        // ...then the lower values.
+        SqlQuery s(c_,
+                   "SELECT s.player, s.value, p.display_name, p.country, p.last_login FROM stats s "
+                   "JOIN players p ON p.id = s.player WHERE s.name = ?1 AND s.period = ?2 AND s.value < ?3 "
+                   "ORDER BY s.value DESC, s.updated ASC, s.player ASC LIMIT ?4");
+        s.Bind(1, rule.name).Bind(2, period).Bind(3, place.value).Bind(4, count - static_cast<int64_t>(rows.size()));
+        read(s);
+      }
     }
     int64_t position = start;
     for (Row& r : rows) {
@@ -754,11 +853,7 @@ class Ops {
       own.Bind(1, player).Bind(2, rule.name).Bind(3, period);
       if (own.Step()) {
         const int64_t value = own.Int(0), updated = own.Int(1);
-        SqlQuery r(c_,
-                   "SELECT COUNT(*) FROM stats WHERE name = ?1 AND period = ?2 AND value = ?3 AND "
-                   "(updated < ?4 OR (updated = ?4 AND player < ?5))");
-        r.Bind(1, rule.name).Bind(2, period).Bind(3, value).Bind(4, updated).Bind(5, player);
-        rank = CountAbove(rule.name, period, value) + (r.Step() ? r.Int(0) : 0);
+        rank = CountAbove(rule.name, period, value) + TiesBefore(rule.name, period, value, updated, player);
       }
     }
     // A player without a value stands after everyone who has one, with 0.

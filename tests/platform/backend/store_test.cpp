@@ -107,16 +107,21 @@ TEST_P(StoreTest, BoardPagesAndRanksAgreeWithASortOfTheRows) {
     int64_t value, updated;
   };
   std::vector<Row> rows;
+  StoreConfig config;
+  config.limits.sessionTicks = int64_t{1} << 50;  // the sessions outlast the months below
+  Reopen(config);
   for (int i = 0; i < 60; ++i) {
     players.push_back(Login(i));
-    now_ += 10;  // every change at its own time, but some on the same tick below
+    // Changes far apart (whole days), minutes apart and ticks apart, so that players tied on a
+    // value fall in the same and in other time buckets.
+    now_ += i % 3 == 0 ? (int64_t{1} << 41) + 17 : i % 3 == 1 ? (int64_t{1} << 33) + 5 : 10;
     const int64_t value = edges[rng() % edges.size()];
     ASSERT_TRUE(Stat(players.back(), "PlayerLevel", value).ok);  // "Last": replaced
     rows.push_back({players.back().id, value, now_});
   }
   // Some players move: up, down, to a tie; two of them on one tick.
   for (int i : {3, 17, 29, 41, 42}) {
-    if (i != 42) now_ += 10;
+    if (i != 42) now_ += (int64_t{1} << 32) + 3;
     const int64_t value = edges[rng() % edges.size()];
     if (value == rows[i].value) continue;
     ASSERT_TRUE(Stat(players[i], "PlayerLevel", value).ok);
@@ -129,7 +134,7 @@ TEST_P(StoreTest, BoardPagesAndRanksAgreeWithASortOfTheRows) {
     return a.id < b.id;
   });
 
-  for (int start : {0, 1, 7, 19, 33, 59}) {
+  for (int start : {0, 1, 7, 19, 33, 41, 52, 59}) {
     auto page = Page(players[0], "PlayerLevel", start, 9);
     ASSERT_EQ(page.size(), std::min<size_t>(9, rows.size() - start)) << "start " << start;
     for (size_t k = 0; k < page.size(); ++k) {
@@ -140,7 +145,7 @@ TEST_P(StoreTest, BoardPagesAndRanksAgreeWithASortOfTheRows) {
   EXPECT_TRUE(Page(players[0], "PlayerLevel", 60, 5).empty()) << "a start past the end is an empty page";
   EXPECT_TRUE(Page(players[0], "PlayerLevel", 100000, 5).empty());
 
-  for (int i : {0, 3, 29, 42, 59}) {
+  for (int i = 0; i < 60; ++i) {
     const auto at = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.id == players[i].id; });
     const int rank = static_cast<int>(at - rows.begin());
     auto [first, ids] = Around(players[i], "PlayerLevel", 1);

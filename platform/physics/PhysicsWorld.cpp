@@ -167,22 +167,26 @@ PhysicsWorld::~PhysicsWorld() {
   world_.reset();  // before the filter it points at
 }
 
-PhysicsWorld::BodyRec* PhysicsWorld::body(BodyId id) {
-  auto it = bodies_.find(id);
-  return it == bodies_.end() ? nullptr : it->second.get();
+namespace {
+// Sets (or clears) the entry of an id in an id-indexed table.
+template <typename T>
+void SetIndexed(std::vector<T*>& table, uint32_t id, T* value) {
+  if (id >= table.size()) {
+    if (!value) return;
+    table.resize(std::max<size_t>(id + 1, table.size() * 2), nullptr);
+  }
+  table[id] = value;
 }
-const PhysicsWorld::BodyRec* PhysicsWorld::body(BodyId id) const {
-  auto it = bodies_.find(id);
-  return it == bodies_.end() ? nullptr : it->second.get();
+template <typename T>
+T* Indexed(const std::vector<T*>& table, uint32_t id) {
+  return id < table.size() ? table[id] : nullptr;
 }
-PhysicsWorld::ShapeRec* PhysicsWorld::shape(ShapeId id) {
-  auto it = shapes_.find(id);
-  return it == shapes_.end() ? nullptr : it->second.get();
-}
-const PhysicsWorld::ShapeRec* PhysicsWorld::shape(ShapeId id) const {
-  auto it = shapes_.find(id);
-  return it == shapes_.end() ? nullptr : it->second.get();
-}
+}  // namespace
+
+PhysicsWorld::BodyRec* PhysicsWorld::body(BodyId id) { return Indexed(bodyIndex_, id); }
+const PhysicsWorld::BodyRec* PhysicsWorld::body(BodyId id) const { return Indexed(bodyIndex_, id); }
+PhysicsWorld::ShapeRec* PhysicsWorld::shape(ShapeId id) { return Indexed(shapeIndex_, id); }
+const PhysicsWorld::ShapeRec* PhysicsWorld::shape(ShapeId id) const { return Indexed(shapeIndex_, id); }
 
 void PhysicsWorld::run(std::function<void()> op) {
   if (IsDeferring() || flushing_) {
@@ -225,6 +229,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   auto rec = std::make_unique<BodyRec>();
   rec->id = id;
   rec->def = def;
+  SetIndexed(bodyIndex_, id, rec.get());
   bodies_[id] = std::move(rec);
   run([this, id] { applyCreateBody(id); });
   return id;
@@ -278,7 +283,11 @@ void PhysicsWorld::applyDestroyBody(BodyId id) {
   BodyRec* r = body(id);
   if (!r) return;
   if (r->b) world_->DestroyBody(r->b);  // also its fixtures and contacts
-  for (ShapeId s : r->shapes) shapes_.erase(s);
+  for (ShapeId s : r->shapes) {
+    SetIndexed<ShapeRec>(shapeIndex_, s, nullptr);
+    shapes_.erase(s);
+  }
+  SetIndexed<BodyRec>(bodyIndex_, id, nullptr);
   bodies_.erase(id);
 }
 
@@ -486,6 +495,7 @@ ShapeId PhysicsWorld::AddShape(BodyId bodyId, const ShapeDef& def) {
   rec->body = bodyId;
   rec->def = def;
   rec->parts = std::move(parts);
+  SetIndexed(shapeIndex_, id, rec.get());
   shapes_[id] = std::move(rec);
   r->shapes.push_back(id);
   run([this, id] { applyAddShape(id); });
@@ -580,6 +590,7 @@ void PhysicsWorld::applyRemoveShape(ShapeId id) {
   if (!s) return;
   BodyRec* b = body(s->body);
   if (b && b->b) destroyFixtures(*s, *b);
+  SetIndexed<ShapeRec>(shapeIndex_, id, nullptr);
   shapes_.erase(id);
 }
 

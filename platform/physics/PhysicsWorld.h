@@ -301,6 +301,10 @@ class PhysicsWorld {
   std::unique_ptr<b2World> world_;
   std::map<BodyId, std::unique_ptr<BodyRec>> bodies_;
   std::map<ShapeId, std::unique_ptr<ShapeRec>> shapes_;
+  // The same records by id (ids are never reused and grow one by one), for lookups without a
+  // tree walk; null where an id has no record.
+  std::vector<BodyRec*> bodyIndex_;
+  std::vector<ShapeRec*> shapeIndex_;
   std::map<BodyId, Vector2> moveTargets_;
   std::vector<std::function<void()>> queue_, flushOps_;
   // Kept storage of a step (so that a warm step allocates less): the MoveTo velocities to give

@@ -6,7 +6,9 @@
 // are built by its own migration when it opens.
 //
 // PostgreSQL: a throwaway server of the benchmark's own (tests/postgres/test_server.sh); the
-// rows are skipped with a message when it cannot start. KV_BOARD_PLAYERS sets the board's size.
+// rows are skipped with a message when it cannot start. KV_BOARD_PLAYERS sets the board's size,
+// KV_BOARD_SPREAD_S the time over which the players' last changes are spread (30 days; a short
+// spread puts many tied players in one time bucket, which the store then counts one by one).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <openssl/evp.h>
@@ -35,6 +37,11 @@ constexpr int kProbes = 400;
 int Players() {
   const char* v = std::getenv("KV_BOARD_PLAYERS");
   return v ? std::max(1000, std::atoi(v)) : 1'000'000;
+}
+
+uint64_t SpreadSeconds() {
+  const char* v = std::getenv("KV_BOARD_SPREAD_S");
+  return v ? std::max<uint64_t>(1, std::strtoull(v, nullptr, 10)) : 30ULL * 86400;
 }
 
 std::string Sha256Hex(const std::string& text) {
@@ -71,7 +78,8 @@ struct Board {
     updated.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       values[static_cast<size_t>(i)] = ValueOf(rng);
-      updated[static_cast<size_t>(i)] = kNow - static_cast<int64_t>(rng() % 10'000'000'000ULL);
+      // Changes spread over the last 30 days (KV_BOARD_SPREAD_S seconds), as on a lasting board.
+      updated[static_cast<size_t>(i)] = kNow - static_cast<int64_t>(rng() % (SpreadSeconds() * 10'000'000ULL));
     }
   }
   int ProbePlayer(int probe) const { return static_cast<int>(static_cast<int64_t>(probe) * Players() / kProbes); }

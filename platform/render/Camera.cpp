@@ -141,10 +141,21 @@ bool Camera::IsVisible(Vector3 point) const {
 
 bool Camera::IsVisible(const Bounds& b) const {
   // The eight corners in camera space against the six planes (inside: value >= 0).
+  // The camera's pose is read once for the eight (the same sums as WorldToCameraPoint).
+  Quaternion inverse;
+  Vector3 position;
+  if (poseHeld_) {
+    inverse = heldInverse_;
+    position = heldPosition_;
+  } else {
+    const Transform* t = transform();
+    inverse = Quaternion::Inverse(t->rotation());
+    position = t->position();
+  }
   Vector3 c[8];
   const Vector3 lo = b.min(), hi = b.max();
   for (int i = 0; i < 8; ++i)
-    c[i] = WorldToCameraPoint({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+    c[i] = inverse * (Vector3{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z} - position);
   const float a = aspect();
   float tx, ty;  // half extents per unit of depth (perspective) or absolute (orthographic)
   if (orthographic) {

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "MatchStatistics.h"
 #include "PostgresBenchServer.h"
 #include "ServerProcess.h"
 #include "platform/engine/Json.h"
@@ -117,22 +118,9 @@ class Player : public std::enable_shared_from_this<Player> {
       case 5: return {"getLeaderboardAroundPlayer", {{"statistic", "Kills"}, {"maxResults", 1}}};
       default: break;
     }
-    if (step_ == 3 || (step_ - 6) % 2 == 0) return {"updateStatistics", Statistics()};
+    if (step_ == 3 || (step_ - 6) % 2 == 0) return {"updateStatistics", kvbench::MatchStatistics(index_, step_)};
     return {"getLeaderboard", {{"statistic", (step_ / 2) % 2 ? "KillsDaily" : "BestScore"}, {"maxResults", 20}}};
   }
-  Json Statistics() const {
-    static const char* names[] = {"PlayerLevel",   "Weapon",         "Kills",     "KillsDaily",
-                                  "KillsWeekly",   "MaxKills",       "MaxKillsDaily", "MaxKillsWeekly",
-                                  "BestScore",     "BestScoreDaily", "BestScoreWeekly", "GamePlayed"};
-    Json list = Json::array();
-    for (int i = 0; i < 12; ++i) {
-      int v = (index_ * 37 + i * 11 + step_) % 30;
-      if (i == 11) v = 1;
-      list.push_back({{"name", names[i]}, {"value", v}});
-    }
-    return {{"statistics", std::move(list)}};
-  }
-
   void Send() {
     auto [op, body] = Step();
     op_ = op;

@@ -1,10 +1,11 @@
 // What the backend keeps when its server processes share a store or die, on the loopback
 // interface. The servers run as their own processes (kelvane-server); the simulated players run
 // on a few client threads, each player on kept-alive connections from an address of its own.
-// - BM_TwoServersOnePostgres/N/T: two servers on one PostgreSQL database; each of N players logs
-//   in on one server, then writes a counter in its user data through one server and reads it
-//   back through the other, alternating, with up to T ms of think time. A read that does not
-//   show the last acknowledged write counts as a lost write.
+// - BM_TwoServersOnePostgres/N/T/S: two servers on one PostgreSQL database; each of N players
+//   logs in on one server, then writes a counter in its user data through one server and reads
+//   it back through the other, alternating, with up to T ms of think time; with S = 1 each round
+//   also posts the statistics of a match through the writing server. A read that does not show
+//   the last acknowledged write counts as a lost write.
 // - BM_KillUnderWrites/S/N: N players write an increasing counter in their user data as fast as
 //   they are answered; the server process gets SIGKILL in the middle, a new one starts on the
 //   same store (S = 0: a SQLite file, 1: a PostgreSQL database) and every player's counter is
@@ -34,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "MatchStatistics.h"
 #include "PostgresBenchServer.h"
 #include "ServerProcess.h"
 #include "platform/engine/Json.h"
@@ -216,6 +218,7 @@ void BM_TwoServersOnePostgres(benchmark::State& state) {
   kvbench::RaiseDescriptorLimit();
   const int players = static_cast<int>(state.range(0));
   const int thinkMs = static_cast<int>(state.range(1));
+  const bool statistics = state.range(2) == 1;
   RunFolder folder("kv-two-servers");
   std::string why;
   const std::string store = FreshPostgresDatabase(why);
@@ -259,6 +262,14 @@ void BM_TwoServersOnePostgres(benchmark::State& state) {
           ++t.acknowledged;
         } else {
           ++t.errors;
+        }
+        if (statistics) {
+          const Json body = kvbench::MatchStatistics(i, k);
+          sent = Clock::now();
+          const auto posted = co_await writer.Call("updateStatistics", body, ticket);
+          ms.push_back(std::chrono::duration<float, std::milli>(Clock::now() - sent).count());
+          if (!posted || posted->status != 200) ++t.errors;
+          if (!posted) break;
         }
         sent = Clock::now();
         const auto read = co_await reader.ReadCounter(ticket);
@@ -351,8 +362,13 @@ void BM_KillUnderWrites(benchmark::State& state) {
   }
 }
 
-// Players, think time (ms).
-BENCHMARK(BM_TwoServersOnePostgres)->Args({1000, 200})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Players, think time (ms), statistics posts (0 or 1).
+BENCHMARK(BM_TwoServersOnePostgres)
+    ->Args({1000, 200, 0})
+    ->Args({1000, 200, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 // Store (0: SQLite, 1: PostgreSQL), players.
 BENCHMARK(BM_KillUnderWrites)
     ->ArgNames({"postgres", "players"})

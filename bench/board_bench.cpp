@@ -127,7 +127,9 @@ bool FillSqlite(const std::string& path) {
 
 bool PgExec(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());
-  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  // A COPY ... FROM STDIN answers that the server now waits for the rows.
+  const ExecStatusType st = PQresultStatus(r);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_COPY_IN;
   if (!ok) std::fprintf(stderr, "board bench: %s\n", PQresultErrorMessage(r));
   PQclear(r);
   return ok;

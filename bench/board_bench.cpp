@@ -13,19 +13,18 @@
 #include <libpq-fe.h>
 #include <openssl/evp.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "PostgresBenchServer.h"
 #include "platform/backend/BackendStore.h"
 #include "platform/engine/Log.h"
 
@@ -136,8 +135,9 @@ bool FillSqlite(const std::string& path) {
 
 bool PgExec(PGconn* c, const std::string& sql) {
   PGresult* r = PQexec(c, sql.c_str());
-  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK ||
-                  PQresultStatus(r) == PGRES_COPY_IN;
+  // A COPY ... FROM STDIN answers that the server now waits for the rows.
+  const ExecStatusType st = PQresultStatus(r);
+  const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_COPY_IN;
   if (!ok) std::fprintf(stderr, "board bench: %s\n", PQresultErrorMessage(r));
   PQclear(r);
   return ok;
@@ -186,33 +186,6 @@ bool FillPostgres(const std::string& conninfo) {
   return ok;
 }
 
-// The throwaway PostgreSQL server, stopped at exit.
-struct PgServer {
-  std::string info, conninfo, why;
-  PgServer() {
-    info = (std::filesystem::temp_directory_path() / ("kv-board-bench-" + std::to_string(::getpid()))).string();
-    const std::string script = std::string(KV_SOURCE_DIR) + "/tests/postgres/test_server.sh";
-    if (std::system((script + " start " + info + " >/dev/null").c_str()) != 0) {
-      why = "the PostgreSQL server did not start";
-      return;
-    }
-    std::ifstream in(info);
-    std::string dir;
-    if (!std::getline(in, dir) || dir.empty()) {
-      why = "no PostgreSQL on this machine";
-      return;
-    }
-    PGconn* c = PQconnectdb(("postgresql:///postgres?host=" + dir + "&user=kelvane").c_str());
-    PgExec(c, "CREATE DATABASE board");
-    PQfinish(c);
-    conninfo = "postgresql:///board?host=" + dir + "&user=kelvane";
-  }
-  ~PgServer() {
-    const std::string script = std::string(KV_SOURCE_DIR) + "/tests/postgres/test_server.sh";
-    std::system((script + " stop " + info + " >/dev/null").c_str());
-  }
-};
-
 struct Opened {
   std::unique_ptr<eng::BackendStore> store;
   std::string why;
@@ -232,24 +205,22 @@ Opened& Sqlite() {
   return o;
 }
 
-PgServer& ThePgServer() {
-  static PgServer s;
-  return s;
-}
 
 Opened& Postgres() {
   static Opened o = [] {
     Opened r;
-    PgServer& s = ThePgServer();
-    if (s.conninfo.empty()) {
-      r.why = s.why;
+    // Stopped at exit.
+    static kvbench::PostgresBenchServer server("kv-board-bench");
+    const std::string conninfo = server.CreateDatabase("board");
+    if (conninfo.empty()) {
+      r.why = server.why();
       return r;
     }
-    if (!FillPostgres(s.conninfo)) {
+    if (!FillPostgres(conninfo)) {
       r.why = "cannot fill the PostgreSQL board";
       return r;
     }
-    r.store = eng::BackendStore::Open(s.conninfo, {}, &r.why);
+    r.store = eng::BackendStore::Open(conninfo, {}, &r.why);
     return r;
   }();
   return o;

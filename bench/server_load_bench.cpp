@@ -10,12 +10,10 @@
 // - BM_PlayersBesideIdleAndSlow/N: N players with think time while 1,000 connections stay idle
 //   and 100 send one header byte every 4 s (reconnecting when the server cuts them off).
 // Reported: requests per second, latency percentiles, errors. Every run has a hard time bound.
+// KV_BENCH_STORE=postgres: the server's store is a new database on a throwaway PostgreSQL
+// server of the benchmark's own instead of a new SQLite file (the default, KV_BENCH_STORE=sqlite).
 // KV_BENCH_VERBOSE=1 prints each failed request.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio.hpp>
@@ -25,7 +23,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +33,9 @@
 #include <thread>
 #include <vector>
 
+#include "MatchStatistics.h"
+#include "PostgresBenchServer.h"
+#include "ServerProcess.h"
 #include "platform/engine/Json.h"
 #include "server/HttpFront.h"
 
@@ -51,65 +51,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClientThreads = 4;
 constexpr int kRounds = 5;  // statistics and a board, after the six opening requests
 constexpr auto kRunLimit = std::chrono::seconds(150);
-
-// The server process, stopped with SIGTERM when the object goes.
-class ServerProcess {
- public:
-  ServerProcess() {
-    dir_ = std::filesystem::temp_directory_path() / ("kv-server-load-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    const std::string log = (dir_ / "requests.log").string();
-    posix_spawn_file_actions_addopen(&fa, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::string store = (dir_ / "server.sqlite").string();
-    // KV_BENCH_SERVER_EXE: another build of the server to compare with (given only the store).
-    const char* other = std::getenv("KV_BENCH_SERVER_EXE");
-    const char* threads = std::getenv("KV_BENCH_SERVER_THREADS");
-    std::vector<std::string> args = {other ? other : KV_SERVER_EXE, "--port", "0", "--store", store};
-    if (!other) {
-      args.insert(args.end(), {"--no-rate-limits", "--threads", threads ? threads : "8"});
-    }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0].c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(out[1]);
-    // "kelvane-server: listening on http://127.0.0.1:PORT (store ...)"
-    std::string line;
-    char c;
-    while (pid_ > 0 && line.find('\n') == std::string::npos && ::read(out[0], &c, 1) == 1) line += c;
-    ::close(out[0]);
-    const size_t colon = line.rfind(':', line.find(" (store"));
-    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  int port() const { return port_; }
-
- private:
-  std::filesystem::path dir_;
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
-
-// 127.1.x.y, one per index.
-asio::ip::address_v4 SourceAddress(int i) {
-  return asio::ip::address_v4((127u << 24) | (1u << 16) | (static_cast<unsigned>(i / 250) << 8) |
-                              static_cast<unsigned>(i % 250 + 1));
-}
 
 struct Results {
   std::mutex mu;
@@ -156,7 +97,7 @@ class Player : public std::enable_shared_from_this<Player> {
   void Connect() {
     beast::error_code ec;
     stream_.socket().open(tcp::v4(), ec);
-    stream_.socket().bind(tcp::endpoint(SourceAddress(index_), 0), ec);
+    stream_.socket().bind(tcp::endpoint(kvbench::SourceAddress(index_), 0), ec);
     if (ec) return Fail("bind: " + ec.message());
     stream_.expires_after(std::chrono::seconds(30));
     stream_.async_connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port_)),
@@ -177,22 +118,9 @@ class Player : public std::enable_shared_from_this<Player> {
       case 5: return {"getLeaderboardAroundPlayer", {{"statistic", "Kills"}, {"maxResults", 1}}};
       default: break;
     }
-    if (step_ == 3 || (step_ - 6) % 2 == 0) return {"updateStatistics", Statistics()};
+    if (step_ == 3 || (step_ - 6) % 2 == 0) return {"updateStatistics", kvbench::MatchStatistics(index_, step_)};
     return {"getLeaderboard", {{"statistic", (step_ / 2) % 2 ? "KillsDaily" : "BestScore"}, {"maxResults", 20}}};
   }
-  Json Statistics() const {
-    static const char* names[] = {"PlayerLevel",   "Weapon",         "Kills",     "KillsDaily",
-                                  "KillsWeekly",   "MaxKills",       "MaxKillsDaily", "MaxKillsWeekly",
-                                  "BestScore",     "BestScoreDaily", "BestScoreWeekly", "GamePlayed"};
-    Json list = Json::array();
-    for (int i = 0; i < 12; ++i) {
-      int v = (index_ * 37 + i * 11 + step_) % 30;
-      if (i == 11) v = 1;
-      list.push_back({{"name", names[i]}, {"value", v}});
-    }
-    return {{"statistics", std::move(list)}};
-  }
-
   void Send() {
     auto [op, body] = Step();
     op_ = op;
@@ -267,7 +195,7 @@ class Loiterer : public std::enable_shared_from_this<Loiterer> {
   void Start() {
     beast::error_code ec;
     socket_.open(tcp::v4(), ec);
-    socket_.bind(tcp::endpoint(SourceAddress(20'000 + index_), 0), ec);
+    socket_.bind(tcp::endpoint(kvbench::SourceAddress(20'000 + index_), 0), ec);
     socket_.async_connect(tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port_)),
                           [self = shared_from_this()](beast::error_code e) {
                             if (e) return;
@@ -316,14 +244,6 @@ class Loiterer : public std::enable_shared_from_this<Loiterer> {
   size_t sent_ = 0;
   char sink_[512];
 };
-
-void RaiseDescriptorLimit() {
-  rlimit r{};
-  if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
-    r.rlim_cur = r.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &r);
-  }
-}
 
 void Report(benchmark::State& state, Results& results, double seconds, int players) {
   auto& v = results.latenciesMs;
@@ -378,17 +298,46 @@ void PlayAgainst(benchmark::State& state, int port, int players, int thinkMs, in
   }
 }
 
+// The store of a run: a new SQLite file in `dir`, or with KV_BENCH_STORE=postgres a new database
+// on a PostgreSQL server of the benchmark's own (started on first use, stopped at exit). "" with
+// `why` set when there is none.
+std::string FreshStore(const std::filesystem::path& dir, std::string& why) {
+  const char* which = std::getenv("KV_BENCH_STORE");
+  if (!which || std::string(which) == "sqlite") return (dir / "server.sqlite").string();
+  if (std::string(which) != "postgres") {
+    why = "KV_BENCH_STORE is sqlite or postgres";
+    return "";
+  }
+  static kvbench::PostgresBenchServer postgres("kv-server-load-pg");
+  static int serial = 0;
+  std::string conninfo = postgres.CreateDatabase("load" + std::to_string(++serial));
+  if (conninfo.empty()) why = postgres.why();
+  return conninfo;
+}
+
 void RunPlayers(benchmark::State& state, int players, int thinkMs, int idle, int slow) {
-  RaiseDescriptorLimit();
-  ServerProcess server;
-  if (server.port() <= 0) return state.SkipWithError("the server did not start");
-  PlayAgainst(state, server.port(), players, thinkMs, idle, slow);
+  kvbench::RaiseDescriptorLimit();
+  const auto dir = std::filesystem::temp_directory_path() / ("kv-server-load-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string why;
+  const std::string store = FreshStore(dir, why);
+  if (store.empty()) return state.SkipWithError(why.c_str());
+  {
+    kvbench::ServerProcess server(store, (dir / "requests.log").string());
+    if (server.port() <= 0) {
+      state.SkipWithError("the server did not start");
+    } else {
+      PlayAgainst(state, server.port(), players, thinkMs, idle, slow);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 // The HTTP front alone, in this process, with a handler that answers at once: what the front
 // carries whatever the store (fewer players, since both ends of every connection are here).
 void BM_FrontOnly(benchmark::State& state) {
-  RaiseDescriptorLimit();
+  kvbench::RaiseDescriptorLimit();
   Kelvane::FrontOptions o;
   o.log = [](const std::string&) {};
   std::string error;

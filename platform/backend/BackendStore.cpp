@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/backend/SqlDriver.h"
@@ -46,9 +48,13 @@ int64_t StatPeriod(StatReset reset, int64_t nowTicks) {
 
 namespace {
 
-// Schema 3 (schema 1 lacked players.stats_seq, the sessions' player index and the board counts;
-// schema 2 counted players by value only).
-constexpr int kSchemaVersion = 3;
+// Schema 4 (schema 1 lacked players.stats_seq, the sessions' player index and the board counts;
+// schema 2 counted players by value only; schema 3 kept one count row per bucket).
+constexpr int kSchemaVersion = 4;
+
+// On PostgreSQL each bucket's count is kept in this many rows (the player's stripe), so that
+// statistics posts of many players at once do not all queue on the few rows of the low values.
+constexpr int kPostgresStripes = 16;
 
 constexpr const char* kSqliteSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
@@ -67,7 +73,7 @@ CREATE TABLE IF NOT EXISTS stats(
 CREATE INDEX IF NOT EXISTS stats_board ON stats(name, period, value DESC, updated, player);
 CREATE TABLE IF NOT EXISTS board_counts(
   name TEXT NOT NULL, period INTEGER NOT NULL, level INTEGER NOT NULL, bucket INTEGER NOT NULL,
-  n INTEGER NOT NULL, PRIMARY KEY(name, period, level, bucket)) WITHOUT ROWID;
+  stripe INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(name, period, level, bucket, stripe)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 )sql";
 
@@ -88,7 +94,7 @@ CREATE TABLE IF NOT EXISTS stats(
 CREATE INDEX IF NOT EXISTS stats_board ON stats(name, period, value DESC, updated, player);
 CREATE TABLE IF NOT EXISTS board_counts(
   name TEXT NOT NULL, period BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL,
-  n BIGINT NOT NULL, PRIMARY KEY(name, period, level, bucket));
+  stripe INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY(name, period, level, bucket, stripe));
 CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY, value BIGINT NOT NULL);
 )sql";
 
@@ -173,23 +179,31 @@ void Migrate(SqlConnection& c) {
     SqlQuery has(c, "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'stats_seq'");
     if (has.Step() && has.Int(0) == 0) c.Exec("ALTER TABLE players ADD COLUMN stats_seq INTEGER NOT NULL DEFAULT 0");
   }
-  c.Exec("DELETE FROM board_counts");
+  // The counts are derived from the statistics: made again whole.
+  c.Exec("DROP TABLE IF EXISTS board_counts");
+  c.Exec(c.dialect() == SqlDialect::Postgres
+             ? "CREATE TABLE board_counts(name TEXT NOT NULL, period BIGINT NOT NULL, level INTEGER NOT NULL, "
+               "bucket BIGINT NOT NULL, stripe INTEGER NOT NULL, n BIGINT NOT NULL, "
+               "PRIMARY KEY(name, period, level, bucket, stripe))"
+             : "CREATE TABLE board_counts(name TEXT NOT NULL, period INTEGER NOT NULL, level INTEGER NOT NULL, "
+               "bucket INTEGER NOT NULL, stripe INTEGER NOT NULL, n INTEGER NOT NULL, "
+               "PRIMARY KEY(name, period, level, bucket, stripe)) WITHOUT ROWID");
   c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, n) "
-      "SELECT name, period, 0, value, COUNT(*) FROM stats GROUP BY name, period, value");
+      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
+      "SELECT name, period, 0, value, 0, COUNT(*) FROM stats GROUP BY name, period, value");
   c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, n) "
-      "SELECT name, period, 1, value / 1024, COUNT(*) FROM stats GROUP BY name, period, value / 1024");
+      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
+      "SELECT name, period, 1, value / 1024, 0, COUNT(*) FROM stats GROUP BY name, period, value / 1024");
   c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, n) "
-      "SELECT name, period, 2, value / 1048576, COUNT(*) FROM stats GROUP BY name, period, value / 1048576");
+      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
+      "SELECT name, period, 2, value / 1048576, 0, COUNT(*) FROM stats GROUP BY name, period, value / 1048576");
   c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, n) "
-      "SELECT name, period, 3, value * 1073741824 + updated / 1099511627776, COUNT(*) FROM stats "
+      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
+      "SELECT name, period, 3, value * 1073741824 + updated / 1099511627776, 0, COUNT(*) FROM stats "
       "GROUP BY name, period, value * 1073741824 + updated / 1099511627776");
   c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, n) "
-      "SELECT name, period, 4, value * 1073741824 + updated / 4294967296, COUNT(*) FROM stats "
+      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
+      "SELECT name, period, 4, value * 1073741824 + updated / 4294967296, 0, COUNT(*) FROM stats "
       "GROUP BY name, period, value * 1073741824 + updated / 4294967296");
   SqlQuery(c,
            "INSERT INTO store_meta(key, value) VALUES('schema', ?1) "
@@ -548,20 +562,37 @@ class Ops {
   // ---- board counts ----
 
   // One player more (`delta` 1) or fewer (-1) with `value`, changed at `updated`, on the board
-  // (`name`, `period`).
+  // (`name`, `period`): noted, and written by `WriteCounts` at the end of the request.
   void Count(const std::string& name, int64_t period, int64_t value, int64_t updated, int64_t delta) {
     const int64_t buckets[5] = {value >> kLevelShift[0], value >> kLevelShift[1], value >> kLevelShift[2],
                                 TieKey(value, updated, kTieCoarseShift), TieKey(value, updated, kTieFineShift)};
-    for (int level = 0; level < 5; ++level)
+    for (int level = 0; level < 5; ++level) counts_[{name, period, level, buckets[level]}] += delta;
+  }
+
+  // Writes the noted count changes, netted per row and in the rows' order, last in the
+  // transaction: two posts never wait for each other's rows in opposite orders (no deadlock on
+  // PostgreSQL), and the shared rows are held only until the commit.
+  void WriteCounts(const std::string& player) {
+    int64_t stripe = 0;
+    if (c_.dialect() == SqlDialect::Postgres) {
+      uint32_t h = 2166136261u;  // FNV-1a of the player's id
+      for (unsigned char ch : player) h = (h ^ ch) * 16777619u;
+      stripe = h % kPostgresStripes;
+    }
+    for (const auto& [key, delta] : counts_) {
+      if (delta == 0) continue;
       SqlQuery(c_,
-               "INSERT INTO board_counts(name, period, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
-               "ON CONFLICT(name, period, level, bucket) DO UPDATE SET n = board_counts.n + excluded.n")
-          .Bind(1, name)
-          .Bind(2, period)
-          .Bind(3, int64_t{level})
-          .Bind(4, buckets[level])
-          .Bind(5, delta)
+               "INSERT INTO board_counts(name, period, level, bucket, stripe, n) VALUES(?1, ?2, ?3, ?4, ?5, ?6) "
+               "ON CONFLICT(name, period, level, bucket, stripe) DO UPDATE SET n = board_counts.n + excluded.n")
+          .Bind(1, std::get<0>(key))
+          .Bind(2, std::get<1>(key))
+          .Bind(3, int64_t{std::get<2>(key)})
+          .Bind(4, std::get<3>(key))
+          .Bind(5, stripe)
+          .Bind(6, delta)
           .Run();
+    }
+    counts_.clear();
   }
 
   // The sum of the counts of `level` with buckets in [lo, hi].
@@ -607,10 +638,10 @@ class Ops {
   // that holds `position`, adding the buckets passed to `before`; -1 when the counts end first.
   int64_t WalkTo(const std::string& name, int64_t period, int level, int64_t lo, int64_t hi, bool descending,
                  int64_t position, int64_t& before) {
-    SqlQuery q(c_, descending ? "SELECT bucket, n FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 "
-                                "AND bucket >= ?4 AND bucket <= ?5 AND n > 0 ORDER BY bucket DESC"
-                              : "SELECT bucket, n FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 "
-                                "AND bucket >= ?4 AND bucket <= ?5 AND n > 0 ORDER BY bucket ASC");
+    SqlQuery q(c_, descending ? "SELECT bucket, SUM(n) FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 "
+                                "AND bucket >= ?4 AND bucket <= ?5 GROUP BY bucket HAVING SUM(n) > 0 ORDER BY bucket DESC"
+                              : "SELECT bucket, SUM(n) FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 "
+                                "AND bucket >= ?4 AND bucket <= ?5 GROUP BY bucket HAVING SUM(n) > 0 ORDER BY bucket ASC");
     q.Bind(1, name).Bind(2, period).Bind(3, int64_t{level}).Bind(4, lo).Bind(5, hi);
     while (q.Step()) {
       const int64_t n = q.Int(1);
@@ -652,8 +683,8 @@ class Ops {
     for (int level = 2; level >= 0; --level) {
       bool found = false;
       SqlQuery q(c_,
-                 "SELECT bucket, n FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 AND bucket >= ?4 "
-                 "AND bucket <= ?5 AND n > 0 ORDER BY bucket DESC");
+                 "SELECT bucket, SUM(n) FROM board_counts WHERE name = ?1 AND period = ?2 AND level = ?3 AND bucket >= ?4 "
+                 "AND bucket <= ?5 GROUP BY bucket HAVING SUM(n) > 0 ORDER BY bucket DESC");
       q.Bind(1, name).Bind(2, period).Bind(3, int64_t{level}).Bind(4, lo).Bind(5, hi);
       while (q.Step()) {
         const int64_t n = q.Int(1);
@@ -742,6 +773,7 @@ class Ops {
     }
     if (sequence > 0)
       SqlQuery(c_, "UPDATE players SET stats_seq = ?1 WHERE id = ?2").Bind(1, sequence).Bind(2, player).Run();
+    WriteCounts(player);
     tx.Commit();
     return Json::object();
   }
@@ -886,6 +918,8 @@ class Ops {
   const BackendCall& call_;
   int64_t now_;
   std::mutex* writers_;
+  // Count changes of this request: (board, period, level, bucket) -> change.
+  std::map<std::tuple<std::string, int64_t, int, int64_t>, int64_t> counts_;
 };
 
 }  // namespace

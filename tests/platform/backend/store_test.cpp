@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
+#include <mutex>
+#include <atomic>
 
 #include "harness/GameHarness.h"
 #include "harness/PostgresTestSupport.h"
@@ -201,6 +204,51 @@ TEST_P(StoreTest, TwoStoresOnOneDatabaseServeTheSamePlayers) {
   auto page = Page(a, "Kills", 0, 5);
   ASSERT_EQ(page.size(), 1u);
   EXPECT_EQ(page[0].second, 7) << "a board written through one is read through the other";
+}
+
+// Many players post at once, their values crossing (one moves from 5 to 7 while another moves
+// from 7 to 5, on every board): every post is applied, none waits on another's count rows in
+// the opposite order (PostgreSQL would end one of the two in a deadlock), and the counts agree
+// with the rows afterwards.
+TEST_P(StoreTest, PostsOfManyPlayersAtOnceAllApplyAndTheCountsHold) {
+  constexpr int kThreads = 8, kPosts = 25;
+  std::vector<Player> players;
+  for (int i = 0; i < kThreads; ++i) players.push_back(Login(100 + i));
+  std::atomic<int> failures{0};
+  std::string firstFailure;
+  std::mutex mu;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kPosts; ++k) {
+        const int64_t a = (k + t) % 2 ? 5 : 7, b = (k + t) % 2 ? 1500 : 3;
+        Json body = {{"statistics", Json::array({{{"name", "PlayerLevel"}, {"value", a}},
+                                                 {{"name", "Weapon"}, {"value", b}},
+                                                 {{"name", "MaxKills"}, {"value", a + k}}})}};
+        BackendCall c;
+        c.op = BackendOp::UpdateStatistics;
+        c.body = body;
+        c.ticket = players[static_cast<size_t>(t)].ticket;
+        c.nowTicks = kNow + k;
+        BackendReply r = store_->Handle(c);
+        if (!r.ok) {
+          std::lock_guard<std::mutex> lock(mu);
+          if (failures++ == 0) firstFailure = r.message;
+        }
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0) << firstFailure;
+  for (const char* stat : {"PlayerLevel", "Weapon", "MaxKills"}) {
+    auto page = Page(players[0], stat, 0, 20);
+    EXPECT_EQ(page.size(), static_cast<size_t>(kThreads)) << stat;
+    EXPECT_TRUE(Page(players[0], stat, kThreads, 5).empty()) << stat << ": the counts know the board's end";
+    for (int start = 1; start < kThreads; ++start) {
+      auto rest = Page(players[0], stat, start, 20);
+      ASSERT_EQ(rest.size(), static_cast<size_t>(kThreads - start)) << stat;
+      EXPECT_EQ(rest[0], page[static_cast<size_t>(start)]) << stat << " from " << start;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StoreTest, ::testing::Values(Db::Sqlite, Db::Postgres),

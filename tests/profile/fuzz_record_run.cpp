@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,12 @@ kvtest::MatchHarness& Game() {
       std::abort();
     }
     Core::Player.SetSavesSuspended(true);
+    // The game lives until the process ends; its temporary data folder goes with it.
+    static const std::string dataDir = m->dataDir();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dataDir, ec);
+    });
     return m;
   }();
   return *game;

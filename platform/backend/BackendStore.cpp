@@ -780,21 +780,41 @@ class Ops {
 
   // ---- leaderboards ----
 
+  // A player's statistics as (name, period, value) rows.
+  using StatRows = std::vector<std::tuple<std::string, int64_t, int64_t>>;
+
+  // The statistics of each of `players`, read 20 players a query (a page costs a few queries,
+  // not one per entry: on PostgreSQL each query is a round trip).
+  std::map<std::string, StatRows> StatisticsOf(const std::vector<std::string>& players) {
+    static constexpr const char* kSql =
+        "SELECT player, name, period, value FROM stats WHERE player IN (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+        "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)";
+    constexpr size_t kPerQuery = 20;
+    std::map<std::string, StatRows> out;
+    for (size_t first = 0; first < players.size(); first += kPerQuery) {
+      SqlQuery s(c_, kSql);
+      for (size_t k = 0; k < kPerQuery; ++k) {
+        const int index = static_cast<int>(k) + 1;
+        if (first + k < players.size()) s.Bind(index, players[first + k]);
+        else s.BindOrNull(index, std::nullopt);  // matches no player
+      }
+      while (s.Step()) out[s.Text(0)].emplace_back(s.Text(1), s.Int(2), s.Int(3));
+    }
+    return out;
+  }
+
   PlayerProfile Profile(const std::string& player, const std::string& name, const std::string& country,
-                        std::optional<int64_t> lastLogin) {
+                        std::optional<int64_t> lastLogin, const StatRows& stats) {
     PlayerProfile p;
     p.playerId = player;
     p.displayName = name;
     p.lastLogin = lastLogin;
     if (IsCountryCode(country)) p.locations.push_back({country});
     std::vector<std::pair<size_t, StatisticValue>> found;
-    SqlQuery s(c_, "SELECT name, period, value FROM stats WHERE player = ?1");
-    s.Bind(1, player);
-    while (s.Step()) {
-      const std::string stat = s.Text(0);
+    for (const auto& [stat, period, value] : stats) {
       for (size_t i = 0; i < cfg_.statistics.size(); ++i) {
         const StatisticRule& r = cfg_.statistics[i];
-        if (r.name == stat && s.Int(1) == StatPeriod(r.reset, now_)) found.push_back({i, {stat, s.Int(2)}});
+        if (r.name == stat && period == StatPeriod(r.reset, now_)) found.push_back({i, {stat, value}});
       }
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -848,12 +868,17 @@ class Ops {
         read(s);
       }
     }
+    std::vector<std::string> ids;
+    for (const Row& r : rows) ids.push_back(r.player);
+    const std::map<std::string, StatRows> stats = StatisticsOf(ids);
+    static const StatRows kNone;
     int64_t position = start;
     for (Row& r : rows) {
       LeaderboardEntry e;
       e.position = static_cast<int>(position++);
       e.statValue = r.value;
-      e.profile = Profile(r.player, r.name, r.country, r.last);
+      const auto it = stats.find(r.player);
+      e.profile = Profile(r.player, r.name, r.country, r.last, it == stats.end() ? kNone : it->second);
       entries.push_back(EntryToJson(e));
     }
   }
@@ -907,7 +932,9 @@ class Ops {
       LeaderboardEntry e;
       e.position = static_cast<int>(total);
       e.statValue = 0;
-      e.profile = Profile(player, name, country, last);
+      const std::map<std::string, StatRows> stats = StatisticsOf({player});
+      const auto it = stats.find(player);
+      e.profile = Profile(player, name, country, last, it == stats.end() ? StatRows{} : it->second);
       entries.push_back(EntryToJson(e));
     }
     return {{"entries", std::move(entries)}};

@@ -56,28 +56,15 @@ constexpr int kSchemaVersion = 4;
 // statistics posts of many players at once do not all queue on the few rows of the low values.
 constexpr int kPostgresStripes = 16;
 
-constexpr const char* kSqliteSchema = R"sql(
-CREATE TABLE IF NOT EXISTS players(
-  id TEXT PRIMARY KEY, credential_hash TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL DEFAULT '',
-  country TEXT, created INTEGER NOT NULL, last_login INTEGER NOT NULL, stats_seq INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE IF NOT EXISTS sessions(
-  ticket_hash TEXT PRIMARY KEY, player TEXT NOT NULL, expires INTEGER NOT NULL);
-CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);
-CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player, expires);
-CREATE TABLE IF NOT EXISTS user_data(
-  player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated INTEGER NOT NULL,
-  PRIMARY KEY(player, key)) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS stats(
-  player TEXT NOT NULL, name TEXT NOT NULL, period INTEGER NOT NULL, value INTEGER NOT NULL,
-  updated INTEGER NOT NULL, PRIMARY KEY(player, name)) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS stats_board ON stats(name, period, value DESC, updated, player);
+// The tables, written once for both databases: "BIGINT" is SQLite's INTEGER there, and
+// "$KEYED" makes a SQLite table keyed by its primary key alone (WITHOUT ROWID).
+constexpr const char* kBoardCountsTable = R"sql(
 CREATE TABLE IF NOT EXISTS board_counts(
-  name TEXT NOT NULL, period INTEGER NOT NULL, level INTEGER NOT NULL, bucket INTEGER NOT NULL,
-  stripe INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(name, period, level, bucket, stripe)) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
+  name TEXT NOT NULL, period BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL,
+  stripe INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY(name, period, level, bucket, stripe))$KEYED;
 )sql";
 
-constexpr const char* kPostgresSchema = R"sql(
+constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players(
   id TEXT PRIMARY KEY, credential_hash TEXT NOT NULL UNIQUE, display_name TEXT NOT NULL DEFAULT '',
   country TEXT, created BIGINT NOT NULL, last_login BIGINT NOT NULL, stats_seq BIGINT NOT NULL DEFAULT 0);
@@ -87,16 +74,25 @@ CREATE INDEX IF NOT EXISTS sessions_expires ON sessions(expires);
 CREATE INDEX IF NOT EXISTS sessions_player ON sessions(player, expires);
 CREATE TABLE IF NOT EXISTS user_data(
   player TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL, updated BIGINT NOT NULL,
-  PRIMARY KEY(player, key));
+  PRIMARY KEY(player, key))$KEYED;
 CREATE TABLE IF NOT EXISTS stats(
   player TEXT NOT NULL, name TEXT NOT NULL, period BIGINT NOT NULL, value BIGINT NOT NULL,
-  updated BIGINT NOT NULL, PRIMARY KEY(player, name));
+  updated BIGINT NOT NULL, PRIMARY KEY(player, name))$KEYED;
 CREATE INDEX IF NOT EXISTS stats_board ON stats(name, period, value DESC, updated, player);
-CREATE TABLE IF NOT EXISTS board_counts(
-  name TEXT NOT NULL, period BIGINT NOT NULL, level INTEGER NOT NULL, bucket BIGINT NOT NULL,
-  stripe INTEGER NOT NULL, n BIGINT NOT NULL, PRIMARY KEY(name, period, level, bucket, stripe));
 CREATE TABLE IF NOT EXISTS store_meta(key TEXT PRIMARY KEY, value BIGINT NOT NULL);
 )sql";
+
+// `sql` in the words of `dialect`.
+std::string ForDialect(std::string sql, SqlDialect dialect) {
+  auto replaceAll = [&](std::string_view from, std::string_view to) {
+    for (size_t at = sql.find(from); at != std::string::npos; at = sql.find(from, at + to.size()))
+      sql.replace(at, from.size(), to);
+  };
+  const bool sqlite = dialect == SqlDialect::Sqlite;
+  replaceAll("$KEYED", sqlite ? " WITHOUT ROWID" : "");
+  if (sqlite) replaceAll("BIGINT", "INTEGER");
+  return sql;
+}
 
 // Board counts: level 0 counts players per exact value, level 1 per value / 2^10, level 2 per
 // value / 2^20 (values are 0 to 2^31-1, so at most 2^11 buckets of level 2). Players tied on a
@@ -179,32 +175,19 @@ void Migrate(SqlConnection& c) {
     SqlQuery has(c, "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'stats_seq'");
     if (has.Step() && has.Int(0) == 0) c.Exec("ALTER TABLE players ADD COLUMN stats_seq INTEGER NOT NULL DEFAULT 0");
   }
-  // The counts are derived from the statistics: made again whole.
+  // The counts are derived from the statistics: made again whole, one level at a time (the
+  // bucket of each level as `Count` computes it).
   c.Exec("DROP TABLE IF EXISTS board_counts");
-  c.Exec(c.dialect() == SqlDialect::Postgres
-             ? "CREATE TABLE board_counts(name TEXT NOT NULL, period BIGINT NOT NULL, level INTEGER NOT NULL, "
-               "bucket BIGINT NOT NULL, stripe INTEGER NOT NULL, n BIGINT NOT NULL, "
-               "PRIMARY KEY(name, period, level, bucket, stripe))"
-             : "CREATE TABLE board_counts(name TEXT NOT NULL, period INTEGER NOT NULL, level INTEGER NOT NULL, "
-               "bucket INTEGER NOT NULL, stripe INTEGER NOT NULL, n INTEGER NOT NULL, "
-               "PRIMARY KEY(name, period, level, bucket, stripe)) WITHOUT ROWID");
-  c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
-      "SELECT name, period, 0, value, 0, COUNT(*) FROM stats GROUP BY name, period, value");
-  c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
-      "SELECT name, period, 1, value / 1024, 0, COUNT(*) FROM stats GROUP BY name, period, value / 1024");
-  c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
-      "SELECT name, period, 2, value / 1048576, 0, COUNT(*) FROM stats GROUP BY name, period, value / 1048576");
-  c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
-      "SELECT name, period, 3, value * 1073741824 + updated / 1099511627776, 0, COUNT(*) FROM stats "
-      "GROUP BY name, period, value * 1073741824 + updated / 1099511627776");
-  c.Exec(
-      "INSERT INTO board_counts(name, period, level, bucket, stripe, n) "
-      "SELECT name, period, 4, value * 1073741824 + updated / 4294967296, 0, COUNT(*) FROM stats "
-      "GROUP BY name, period, value * 1073741824 + updated / 4294967296");
+  c.Exec(ForDialect(kBoardCountsTable, c.dialect()).c_str());
+  static constexpr const char* kBucketOf[5] = {"value", "value / 1024", "value / 1048576",
+                                               "value * 1073741824 + updated / 1099511627776",
+                                               "value * 1073741824 + updated / 4294967296"};
+  for (int level = 0; level < 5; ++level) {
+    const std::string bucket = kBucketOf[level];
+    c.Exec(("INSERT INTO board_counts(name, period, level, bucket, stripe, n) SELECT name, period, " +
+            std::to_string(level) + ", " + bucket + ", 0, COUNT(*) FROM stats GROUP BY name, period, " + bucket)
+               .c_str());
+  }
   SqlQuery(c,
            "INSERT INTO store_meta(key, value) VALUES('schema', ?1) "
            "ON CONFLICT(key) DO UPDATE SET value = excluded.value")
@@ -276,11 +259,12 @@ std::unique_ptr<BackendStore> BackendStore::Open(const std::string& where, Store
   // Readable by its user only (SQLite gives its journal files the same mode).
   if (!store->postgres_ && !store->memory_) ::chmod(where.c_str(), 0600);
   try {
+    const std::string schema = ForDialect(std::string(kSchema) + kBoardCountsTable, first->dialect());
     if (store->postgres_) {
       // Server processes starting together create the tables one after the other.
       first->Exec("SELECT pg_advisory_lock(4923403)");
       try {
-        first->Exec(kPostgresSchema);
+        first->Exec(schema.c_str());
         Migrate(*first);
       } catch (...) {
         first->Exec("SELECT pg_advisory_unlock(4923403)");
@@ -288,7 +272,7 @@ std::unique_ptr<BackendStore> BackendStore::Open(const std::string& where, Store
       }
       first->Exec("SELECT pg_advisory_unlock(4923403)");
     } else {
-      first->Exec(kSqliteSchema);
+      first->Exec(schema.c_str());
       Migrate(*first);
     }
   } catch (const Refused& r) {
